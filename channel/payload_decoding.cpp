@@ -1,0 +1,1 @@
+#include "channel/payload_decoding.h"
