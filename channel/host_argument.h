@@ -1,0 +1,22 @@
+#pragma once
+// The host argument of a request: a host name or address, optionally with an
+// explicit port ("host:port", "[IPv6]:port"). Without a port the management
+// service name is resolved; a bare IPv6 literal such as ::1 has no port.
+
+#include <optional>
+#include <string>
+
+namespace vx_channel {
+
+inline constexpr const char* management_service = "velarion-vxm";
+
+struct host_and_service {
+  std::string host;
+  std::string service;
+};
+
+// Splits `text`; empty when it is malformed ("[::1", "[::1]x", "host:",
+// an empty host).
+std::optional<host_and_service> split_host_argument(const std::string& text);
+
+}  // namespace vx_channel

@@ -1,0 +1,87 @@
+#pragma once
+// The asynchronous TLS client of one management exchange.
+//
+// It connects to the first reachable endpoint, hand-shakes as TLS client,
+// writes the request, reads the reply text (at most 1024 bytes) and, after a
+// payload keyword, one serialized payload into the keyword's member of
+// `payloads`. Outcomes are state, never exceptions: `server_up` says whether
+// the server was reached and a failure marker replaces the reply text when a
+// step fails.
+//
+// Lifetime: every handler refers to the client, so it must outlive the run of
+// its event loop; the request exchange destroys it before the loop and the
+// TLS context it was built on. Neither copied nor moved.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/ssl/stream.hpp>
+#include <boost/system/error_code.hpp>
+
+#include "channel/vxm_payloads.h"
+
+class vxm_client {
+ public:
+  using endpoint_list = boost::asio::ip::tcp::resolver::results_type;
+  using error_code = boost::system::error_code;
+
+  static constexpr std::size_t reply_capacity = 1024;
+
+  // Builds the stream on `io` and `tls` (both must outlive the client) and
+  // queues the connection attempt before returning.
+  vxm_client(boost::asio::io_context& io, boost::asio::ssl::context& tls,
+             const endpoint_list& endpoints);
+  vxm_client(const vxm_client&) = delete;
+  vxm_client& operator=(const vxm_client&) = delete;
+
+  // The payload members; read by the reply interpretation after the run.
+  vxm_payloads payloads;
+
+  // Must be called before the event loop runs: the request is sent right
+  // after the handshake.
+  void set_request(const std::string& text);
+
+  // The reply text (up to its first NUL byte, at most 1024 bytes) or a
+  // failure marker.
+  std::string get_reply() const;
+  bool is_server_up() const { return server_up; }
+  // "Unknown" until an identity reply has been read.
+  std::string get_version() const { return server_version; }
+
+  // Closes the TCP socket if it is open; pending operations complete with
+  // operation_aborted. No TLS close notification is sent.
+  void close();
+
+ private:
+  void connect();
+  bool verify_certificate(bool preverified, boost::asio::ssl::verify_context& context);
+  void handle_connect(const error_code& error);
+  void handle_handshake(const error_code& error);
+  void handle_write(const error_code& error);
+  void handle_read(const error_code& error, std::size_t bytes);
+  void handle_read_serialized_data(const error_code& error);
+
+  template <class Target, class Handler>
+  void async_read_serialise(Target& target, Handler handler);
+  template <class Target, class Handler>
+  void handle_read_header_serialise(const error_code& error, Target& target, Handler handler);
+  template <class Target, class Handler>
+  void handle_read_data_serialise(const error_code& error, Target& target, Handler handler);
+
+  // Replaces the reply text with a failure marker (bounded, NUL-terminated).
+  void set_marker(const char* marker);
+
+  boost::asio::ssl::stream<boost::asio::ip::tcp::socket> ssl_stream;
+  std::string request;
+  std::array<char, reply_capacity> reply{};
+  endpoint_list endpoints;
+  bool server_up = false;
+  std::string server_version = "Unknown";
+  std::array<char, 8> inbound_header{};
+  std::vector<char> inbound_data;
+};

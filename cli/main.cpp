@@ -1,0 +1,69 @@
+// vx_command: one management request to the backup server, one JSON document.
+
+#include <cstdio>
+#include <exception>
+
+#include <QDebug>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "cli/command_line.h"
+#include "cli/jsoncomposing.h"
+#include "cli/time_limit.h"
+#include "replies/requeststoserver.h"
+
+namespace {
+
+VXGUI::ResultPair make_request(const QStringList& arguments) {
+  const auto time_limit = vx_cli::exchange_time_limit();
+  if (!time_limit) {
+    return {VXGUI::Failure,
+            QObject::tr("VX_COMMAND_TIMEOUT must be a whole number of seconds, not: %1")
+                .arg(QString::fromLocal8Bit(qgetenv("VX_COMMAND_TIMEOUT")))};
+  }
+  const QByteArray request = vx_cli::compose_request(arguments).toUtf8();
+  const QByteArray host = arguments.at(0).toUtf8();
+  return VXGUI::requestOfString(request.toStdString(), host.toStdString(), *time_limit);
+}
+
+// Writes the document and its line end; false when standard output failed.
+bool print_document(const QByteArray& document) {
+  const bool written =
+      std::fwrite(document.constData(), 1, static_cast<std::size_t>(document.size()), stdout) ==
+          static_cast<std::size_t>(document.size()) &&
+      std::fputc('\n', stdout) != EOF;
+  return std::fflush(stdout) == 0 && written;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromUtf8(argv[i]);
+
+  switch (vx_cli::classify(arguments)) {
+    case vx_cli::command_kind::help:
+      qInfo().noquote() << vx_cli::usage_text;
+      return 0;
+    case vx_cli::command_kind::wrong_count:
+      qInfo() << "Wrong argument amount";
+      qInfo() << "Checkout: vx_command --help";
+      return 1;
+    case vx_cli::command_kind::request:
+      break;
+  }
+
+  qDebug() << "To server: " << vx_cli::masked_request(arguments);
+
+  VXGUI::ResultPair result;
+  try {
+    result = make_request(arguments);
+  } catch (const std::exception& e) {
+    result = {VXGUI::Failure, QString::fromUtf8(e.what())};
+  } catch (...) {
+    result = {VXGUI::Failure, QObject::tr("Unexpected failure of the request")};
+  }
+  const bool printed = print_document(VXGUI::composeJsonFromResultPair(result));
+  return (result.first == VXGUI::Failure || !printed) ? 1 : 0;
+}

@@ -1,0 +1,86 @@
+// vxm_peer: the reference management service, for the demo, the tests and
+// anyone who wants to exercise scripts without a backup server.
+
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+
+#include "config/install_root.h"
+#include "peer/peer_server.h"
+#include "peer/scenario.h"
+
+namespace {
+
+constexpr const char* usage =
+    "Usage: vxm_peer --scenario FILE [--listen ADDRESS] [--port N] [--record FILE]\n"
+    "                [--cert FILE] [--key FILE] [--ca FILE]\n"
+    "Listens on ADDRESS (default 127.0.0.1) and PORT (default 0: any free port),\n"
+    "prints the port on standard output, and answers each request from the\n"
+    "scenario. Key files default to the installation root (VELARION_ROOT):\n"
+    "keys/peer/peerCert.crt, keys/peer/peerKey.key, keys/rootCA/serverRootCACert.crt.\n"
+    "Received requests are appended to the --record file as JSON lines.\n"
+    "SIGTERM or SIGINT shut it down.\n";
+
+struct command_line {
+  std::string scenario_path;
+  vx_peer::peer_options options;
+};
+
+bool parse(int argc, char* argv[], command_line& out) {
+  out.options.files = {velarion::install_path("keys/peer/peerCert.crt"),
+                       velarion::install_path("keys/peer/peerKey.key"),
+                       velarion::install_path("keys/rootCA/serverRootCACert.crt")};
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc) return false;
+    const std::string value = argv[++i];
+    if (option == "--scenario") out.scenario_path = value;
+    else if (option == "--listen") out.options.address = value;
+    else if (option == "--record") out.options.record_path = value;
+    else if (option == "--cert") out.options.files.certificate = value;
+    else if (option == "--key") out.options.files.key = value;
+    else if (option == "--ca") out.options.files.authority = value;
+    else if (option == "--port") {
+      char* end = nullptr;
+      const unsigned long port = std::strtoul(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || port > 65535) return false;
+      out.options.port = static_cast<std::uint16_t>(port);
+    } else {
+      return false;
+    }
+  }
+  return !out.scenario_path.empty();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  command_line command;
+  if (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help")) {
+    std::cout << usage;
+    return 0;
+  }
+  if (!parse(argc, argv, command)) {
+    std::cerr << usage;
+    return 2;
+  }
+  try {
+    boost::asio::io_context io;
+    vx_peer::peer_server server(io, vx_peer::load_scenario(command.scenario_path), command.options);
+    boost::asio::signal_set signals(io, SIGTERM, SIGINT);
+    signals.async_wait([&](const boost::system::error_code& error, int) {
+      if (!error) server.stop();
+    });
+    std::cout << server.port() << std::endl;
+    io.run();
+  } catch (const std::exception& e) {
+    std::cerr << "vxm_peer: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Payloads of the reference peer, written as the server writes them: a Boost
+// text output archive of the payload type, announced by its length in
+// hexadecimal, right-aligned in 8 characters.
+//
+// Readable forms (exactly one kind per payload object):
+//   {"texts": ["a", "b"]}                    list of texts
+//   {"text": "..."}                          text
+//   {"text_pairs": [["key", "value"], ...]}  list of text pairs
+//   {"catalog": ["/dir", "/dir/a", ...]}     list of catalogue paths
+//   {"lsscsi": [{device}, ...]}              list of device records
+//   {"ext_lsscsi": [{"medium": {device}, "drives": {"key": {device}, ...}}, ...]}
+//   {"tree": <any JSON>}                     property tree: objects give named
+//                                            children, arrays unnamed ones,
+//                                            scalars values
+//   {"tree_info": "<INFO text>"}             property tree in Boost's INFO
+//                                            syntax (a node may carry both a
+//                                            value and children)
+//   {"raw_body": "..."}                      these bytes as the body
+// where {device} is an object with any of the eight text fields
+// "scsi_path", "device_type", "vendor", "model", "revision", "device_path",
+// "sg_device_path", "lun" (missing ones keep their default "-").
+// Modifiers, all optional:
+//   "raw_header": "xxxxxxxx"   send these bytes instead of the computed header
+//   "cut_body_at": N           send only the first N bytes of the body, then close
+
+#include <boost/json/object.hpp>
+
+#include "peer/scenario.h"
+
+namespace vx_peer {
+
+// Throws std::runtime_error with a clear text when `spec` is not a valid
+// payload description.
+payload_bytes build_payload(const boost::json::object& spec);
+
+// The 8-character header for a body of `size` bytes.
+std::string payload_header(std::size_t size);
+
+}  // namespace vx_peer

@@ -1,0 +1,61 @@
+#pragma once
+// A scenario of the reference peer: which reply (and payload) answers which
+// request, and how the peer misbehaves on purpose.
+//
+// The file is JSON:
+//   {
+//     "on_connect": "answer" | "close_after_handshake",     (optional)
+//     "entries": [
+//       { "match": "LIST TASKS",          the request starts with this text
+//         "reply": "TASK WAS KILLED",     the reply text, sent alone
+//         "action": "reply" | "close" | "never_answer",     (optional)
+//         "delay_ms": 0,                  wait before answering (optional)
+//         "payload": { ... } }            see payload_spec.h (optional)
+//     ]
+//   }
+// Entries are tried in order; the first whose "match" is a prefix of the
+// request answers. A request that no entry matches is answered with
+// "UNKNOWN REQUEST".
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vx_peer {
+
+enum class connect_action { answer, close_after_handshake };
+enum class entry_action { reply, close, never_answer };
+
+// The bytes that follow a reply text.
+struct payload_bytes {
+  std::string header;  // sent as is (8 bytes for a well-formed payload)
+  std::string body;
+  // Send only this many bytes of the body, then close.
+  std::optional<std::size_t> cut_body_at;
+};
+
+struct scenario_entry {
+  std::string match;
+  std::string reply;
+  entry_action action = entry_action::reply;
+  std::chrono::milliseconds delay{0};
+  std::optional<payload_bytes> payload;
+};
+
+struct scenario {
+  connect_action on_connect = connect_action::answer;
+  std::vector<scenario_entry> entries;
+
+  // The entry that answers `request`, or null.
+  const scenario_entry* find(const std::string& request) const;
+};
+
+// Reads a scenario file; throws std::runtime_error naming the file and the
+// fault when it cannot be read or is not a valid scenario.
+scenario load_scenario(const std::string& path);
+
+// The same from JSON text (`origin` names it in error messages).
+scenario parse_scenario(const std::string& json_text, const std::string& origin);
+
+}  // namespace vx_peer

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Creates a development PKI under an installation root:
+#   keys/rootCA/serverRootCACert.crt  (+ serverRootCAKey.key)  the authority
+#   keys/peer/peerCert.crt, keys/peer/peerKey.key               the reference peer
+#   keys/vxm/vxmCert.crt,   keys/vxm/vxmKey.key                 the management client
+# Usage: scripts/make_pki.sh ROOT   (ROOT defaults to $VELARION_ROOT)
+# For development and tests only: the keys are unencrypted.
+set -euo pipefail
+
+root=${1:-${VELARION_ROOT:-}}
+if [[ -z "$root" ]]; then
+  echo "usage: $0 ROOT" >&2
+  exit 2
+fi
+keys="$root/keys"
+mkdir -p "$keys/rootCA" "$keys/peer" "$keys/vxm"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+umask 077
+
+new_key() { openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:prime256v1 -out "$1" 2>/dev/null; }
+
+# The authority.
+new_key "$keys/rootCA/serverRootCAKey.key"
+openssl req -x509 -new -key "$keys/rootCA/serverRootCAKey.key" -sha256 -days 3650 \
+  -subj "/CN=Velarion development root CA" \
+  -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign" \
+  -out "$keys/rootCA/serverRootCACert.crt"
+
+# issue NAME KEY CERT EXTENDED_KEY_USAGE
+issue() {
+  new_key "$2"
+  openssl req -new -key "$2" -subj "/CN=$1" -out "$work/request.csr"
+  printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=%s\nsubjectAltName=DNS:localhost,IP:127.0.0.1,IP:::1\n' "$4" > "$work/ext.cnf"
+  openssl x509 -req -in "$work/request.csr" -CA "$keys/rootCA/serverRootCACert.crt" \
+    -CAkey "$keys/rootCA/serverRootCAKey.key" -CAcreateserial -CAserial "$work/serial" \
+    -sha256 -days 825 -extfile "$work/ext.cnf" -out "$3" 2>/dev/null
+}
+
+issue "vxm peer" "$keys/peer/peerKey.key" "$keys/peer/peerCert.crt" serverAuth
+issue "vxm client" "$keys/vxm/vxmKey.key" "$keys/vxm/vxmCert.crt" clientAuth
+chmod 644 "$keys/rootCA/serverRootCACert.crt" "$keys/peer/peerCert.crt" "$keys/vxm/vxmCert.crt"

@@ -1,0 +1,91 @@
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList args(std::initializer_list<const char*> texts) {
+  QStringList list;
+  for (const char* text : texts) list << QString::fromUtf8(text);
+  return list;
+}
+
+TEST(CliArguments, HelpOnlyAsTheWholeListAndFourArgumentsMakeARequest) {
+  struct row {
+    QStringList arguments;
+    vx_cli::command_kind expected;
+  };
+  const row rows[] = {
+      {args({"-h"}), vx_cli::command_kind::help},
+      {args({"--help"}), vx_cli::command_kind::help},
+      {args({"-H"}), vx_cli::command_kind::wrong_count},
+      {args({"--HELP"}), vx_cli::command_kind::wrong_count},
+      {args({"host"}), vx_cli::command_kind::wrong_count},
+      {args({}), vx_cli::command_kind::wrong_count},
+      {args({"-h", "x"}), vx_cli::command_kind::wrong_count},
+      {args({"host", "MSG", "user"}), vx_cli::command_kind::wrong_count},
+      {args({"host", "MSG", "user", "pw"}), vx_cli::command_kind::request},
+      {args({"host", "MSG", "user", "pw", "-h"}), vx_cli::command_kind::request},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(vx_cli::classify(r.arguments), r.expected) << r.arguments.join(' ').toStdString();
+  }
+}
+
+TEST(CliArguments, RequestJoinsFieldsWithNothingBetweenMessageAndUser) {
+  EXPECT_EQ(vx_cli::compose_request(args({"h", "M", "U", "P"})), "MU:PWD_SEPARATE:P");
+  EXPECT_EQ(vx_cli::compose_request(args({"h", "M", "U", "P", "A", "B"})),
+            "MU:PWD_SEPARATE:P:PWD_SEPARATE:A:PWD_SEPARATE:B");
+  EXPECT_EQ(vx_cli::compose_request(args({"h", "M", "U", "P", "-h"})), "MU:PWD_SEPARATE:P:PWD_SEPARATE:-h");
+  EXPECT_EQ(vx_cli::compose_request(args({"h", "", "", ""})), ":PWD_SEPARATE:");
+}
+
+TEST(CliMaskedTrace, ReplacesUserAndPasswordEverywhere) {
+  struct row {
+    QStringList arguments;
+    const char* expected;
+  };
+  const row rows[] = {
+      {args({"h", "LIST", "bob", "pw"}), "LISTusername:PWD_SEPARATE:******"},
+      // The user name inside the message and an extra argument is masked too.
+      {args({"h", "GET bob TASKS", "bob", "pw", "for bob"}),
+       "GET username TASKSusername:PWD_SEPARATE:******:PWD_SEPARATE:for username"},
+      {args({"h", "M", "bob", "pw", "pwpw"}), "Musername:PWD_SEPARATE:******:PWD_SEPARATE:******"},
+      // Masking once left "username123" for a password that holds the user name.
+      {args({"h", "M", "bob", "bob123"}), "Musername:PWD_SEPARATE:******"},
+      {args({"h", "M", "bob123x", "bob123"}), "M******x:PWD_SEPARATE:******"},
+      {args({"h", "M", "alice", "ice"}), "Mal******:PWD_SEPARATE:******"},
+      // Overlapping occurrences of the password are masked as one run.
+      {args({"h", "aaa", "u", "aa"}), "******username:PWD_SEPARATE:******"},
+      {args({"h", "M", "u", ""}), "Musername:PWD_SEPARATE:******"},
+      {args({"h", "M", "", "pw"}), "M:PWD_SEPARATE:******"},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(vx_cli::masked_request(r.arguments).toStdString(), r.expected)
+        << r.arguments.join(' ').toStdString();
+  }
+}
+
+TEST(CliMaskedTrace, NoFragmentOfThePasswordSurvives) {
+  // A password that contains the user name, and one that overlaps the message
+  // and the user field: no three-character piece of it may appear.
+  const QStringList cases[] = {
+      args({"h", "M", "bob", "bob123"}),
+      args({"h", "xyz", "zzq", "yzz"}),
+      args({"h", "PWD", "u", "PWD"}),
+      args({"h", "M", "u", "SEPARATE"}),
+  };
+  for (const QStringList& a : cases) {
+    const QString trace = vx_cli::masked_request(a);
+    const QString password = a.at(3);
+    EXPECT_FALSE(trace.contains(password)) << trace.toStdString();
+    for (int i = 0; i + 3 <= password.size(); ++i) {
+      const QString piece = password.mid(i, 3);
+      if (!QStringLiteral("******username").contains(piece)) {
+        EXPECT_FALSE(trace.contains(piece)) << trace.toStdString() << " leaks " << piece.toStdString();
+      }
+    }
+  }
+}
+
+}  // namespace

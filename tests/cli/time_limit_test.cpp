@@ -1,0 +1,34 @@
+#include "cli/time_limit.h"
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CliTimeLimit, WholeSecondsFromTheEnvironment) {
+  struct row {
+    const char* value;  // nullptr: unset
+    std::optional<long long> expected;
+  };
+  const row rows[] = {
+      {nullptr, 0}, {"", 0},          {"0", 0},           {"7", 7},
+      {"30", 30},   {"-1", std::nullopt}, {"1.5", std::nullopt}, {"abc", std::nullopt},
+      {" 5", std::nullopt}, {"99999999999999999999999", std::nullopt},
+  };
+  for (const row& r : rows) {
+    if (r.value == nullptr) {
+      ::unsetenv("VX_COMMAND_TIMEOUT");
+    } else {
+      ::setenv("VX_COMMAND_TIMEOUT", r.value, 1);
+    }
+    const auto limit = vx_cli::exchange_time_limit();
+    ASSERT_EQ(limit.has_value(), r.expected.has_value()) << (r.value ? r.value : "(unset)");
+    if (limit) {
+      EXPECT_EQ(limit->count(), *r.expected);
+    }
+  }
+  ::unsetenv("VX_COMMAND_TIMEOUT");
+}
+
+}  // namespace

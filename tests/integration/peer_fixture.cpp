@@ -1,0 +1,91 @@
+#include "tests/integration/peer_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <unistd.h>
+
+namespace vx_test {
+
+namespace {
+
+std::filesystem::path make_temp_directory(const char* prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+}  // namespace
+
+pki_root::pki_root() : path_(make_temp_directory("vx_pki_")) {
+  const auto made = run_process("/bin/bash", {source_dir() + "/scripts/make_pki.sh", path_.string()});
+  if (made.exit_status != 0) throw std::runtime_error("make_pki.sh failed: " + made.err);
+}
+
+pki_root::~pki_root() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+running_peer::running_peer(const pki_root& keys, const std::string& scenario_json,
+                           std::vector<std::string> extra_arguments)
+    : directory_(make_temp_directory("vx_peer_")) {
+  const auto scenario = (directory_ / "scenario.json").string();
+  std::ofstream(scenario) << scenario_json;
+  std::vector<std::string> arguments{"--scenario", scenario, "--port", "0", "--record",
+                                     (directory_ / "requests.jsonl").string()};
+  arguments.insert(arguments.end(), extra_arguments.begin(), extra_arguments.end());
+  child_environment environment;
+  environment.set["VELARION_ROOT"] = keys.path().string();
+  process_ = std::make_unique<background_process>(build_dir() + "/vxm_peer", arguments, environment);
+  const std::string line = process_->read_line(std::chrono::seconds(20));
+  if (line.empty()) throw std::runtime_error("vxm_peer did not print its port");
+  port_ = static_cast<unsigned>(std::stoul(line));
+}
+
+running_peer::~running_peer() {
+  process_.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+int running_peer::stop() { return process_->stop(); }
+
+std::vector<std::string> running_peer::received_requests() const {
+  std::vector<std::string> requests;
+  std::ifstream record(directory_ / "requests.jsonl");
+  std::string line;
+  while (std::getline(record, line)) {
+    requests.emplace_back(boost::json::parse(line).at("request").as_string());
+  }
+  return requests;
+}
+
+process_result run_vx_command(const std::filesystem::path& root,
+                              const std::vector<std::string>& arguments,
+                              child_environment environment, std::chrono::milliseconds bound) {
+  environment.set["VELARION_ROOT"] = root.string();
+  return run_process(build_dir() + "/vx_command", arguments, environment, bound);
+}
+
+process_result ask(const pki_root& keys, const running_peer& peer, const std::string& message) {
+  return run_vx_command(keys.path(), {peer.host(), message, "admin", "secret"});
+}
+
+boost::json::value parse_document(const std::string& out) {
+  if (out.empty() || out.back() != '\n' || out.find('\n') != out.size() - 1) {
+    throw std::runtime_error("not exactly one line: [" + out + "]");
+  }
+  return boost::json::parse(out);
+}
+
+std::string single_reply_scenario(const std::string& reply) {
+  boost::json::object entry{{"match", ""}, {"reply", reply}};
+  return boost::json::serialize(boost::json::object{{"entries", boost::json::array{entry}}});
+}
+
+}  // namespace vx_test

@@ -1,0 +1,188 @@
+#include "tests/support/process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace vx_test {
+
+namespace {
+
+using clock = std::chrono::steady_clock;
+
+std::vector<std::string> make_environment(const child_environment& changes) {
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const std::string name = text.substr(0, text.find('='));
+    bool dropped = changes.set.count(name) > 0;
+    for (const auto& unset : changes.unset) dropped = dropped || unset == name;
+    if (!dropped) result.push_back(text);
+  }
+  for (const auto& [name, value] : changes.set) result.push_back(name + "=" + value);
+  return result;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> result;
+  for (auto& text : texts) result.push_back(text.data());
+  result.push_back(nullptr);
+  return result;
+}
+
+// Starts the child with stdout (and optionally stderr) connected to pipes.
+pid_t spawn(const std::string& program, const std::vector<std::string>& arguments,
+            const child_environment& environment, int& out_fd, int* err_fd) {
+  int out_pipe[2];
+  int err_pipe[2] = {-1, -1};
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (err_fd != nullptr && ::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  if (err_fd != nullptr) posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+
+  std::vector<std::string> argv_texts{program};
+  argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
+  auto argv = pointers(argv_texts);
+  auto env_texts = make_environment(environment);
+  auto envp = pointers(env_texts);
+  pid_t pid = -1;
+  const int failed = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out_pipe[1]);
+  if (err_fd != nullptr) ::close(err_pipe[1]);
+  if (failed != 0) {
+    ::close(out_pipe[0]);
+    if (err_fd != nullptr) ::close(err_pipe[0]);
+    throw std::runtime_error("cannot start " + program + ": " + std::strerror(failed));
+  }
+  out_fd = out_pipe[0];
+  if (err_fd != nullptr) *err_fd = err_pipe[0];
+  return pid;
+}
+
+int exit_status_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+// Waits for `pid` at most `bound`; true when it ended.
+bool wait_bounded(pid_t pid, int& status, std::chrono::milliseconds bound) {
+  const auto deadline = clock::now() + bound;
+  while (true) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) return true;
+    if (done < 0) return true;
+    if (clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+}  // namespace
+
+process_result run_process(const std::string& program, const std::vector<std::string>& arguments,
+                           const child_environment& environment, std::chrono::milliseconds bound) {
+  process_result result;
+  const auto start = clock::now();
+  int out_fd = -1;
+  int err_fd = -1;
+  const pid_t pid = spawn(program, arguments, environment, out_fd, &err_fd);
+  const auto deadline = start + bound;
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  std::string* sinks[2] = {&result.out, &result.err};
+  int open_fds = 2;
+  char buffer[65536];
+  while (open_fds > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+    if (left.count() <= 0) {
+      result.timed_out = true;
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    const int ready = ::poll(fds, 2, static_cast<int>(left.count()));
+    if (ready < 0 && errno != EINTR) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(n));
+      } else {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_fds;
+      }
+    }
+  }
+  for (auto& fd : fds) {
+    if (fd.fd >= 0) ::close(fd.fd);
+  }
+  int status = 0;
+  if (!wait_bounded(pid, status, std::chrono::seconds(5))) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    result.timed_out = true;
+  }
+  result.exit_status = result.timed_out ? -1 : exit_status_of(status);
+  result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start);
+  return result;
+}
+
+background_process::background_process(const std::string& program,
+                                       const std::vector<std::string>& arguments,
+                                       const child_environment& environment) {
+  pid_ = spawn(program, arguments, environment, out_fd_, nullptr);
+}
+
+background_process::~background_process() {
+  stop();
+  if (out_fd_ >= 0) ::close(out_fd_);
+}
+
+std::string background_process::read_line(std::chrono::milliseconds bound) {
+  const auto deadline = clock::now() + bound;
+  while (true) {
+    const auto newline = pending_.find('\n');
+    if (newline != std::string::npos) {
+      std::string line = pending_.substr(0, newline);
+      pending_.erase(0, newline + 1);
+      return line;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+    if (left.count() <= 0 || out_fd_ < 0) return {};
+    pollfd fd{out_fd_, POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = ::read(out_fd_, buffer, sizeof buffer);
+    if (n <= 0) return {};
+    pending_.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+int background_process::stop() {
+  if (pid_ < 0) return status_;
+  ::kill(pid_, SIGTERM);
+  int status = 0;
+  if (wait_bounded(pid_, status, std::chrono::seconds(10))) {
+    status_ = exit_status_of(status);
+  } else {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, &status, 0);
+    status_ = -1;
+  }
+  pid_ = -1;
+  return status_;
+}
+
+std::string build_dir() { return VX_TEST_BUILD_DIR; }
+std::string source_dir() { return VX_TEST_SOURCE_DIR; }
+
+}  // namespace vx_test

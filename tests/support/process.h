@@ -1,0 +1,63 @@
+#pragma once
+// Running the project's real programs from tests: a child process with its
+// standard output and error collected, always bounded in time.
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace vx_test {
+
+struct process_result {
+  int exit_status = -1;  // -1 when killed by a signal or by the time bound
+  bool timed_out = false;
+  std::string out;
+  std::string err;
+  std::chrono::milliseconds elapsed{0};
+};
+
+// Environment changes for a child: `set` adds or overrides variables,
+// `unset` removes them; everything else is inherited.
+struct child_environment {
+  std::map<std::string, std::string> set;
+  std::vector<std::string> unset;
+};
+
+// Runs `program` with `arguments` (without argv[0]) and waits at most
+// `bound`; on expiry the child is killed and timed_out is set.
+process_result run_process(const std::string& program, const std::vector<std::string>& arguments,
+                           const child_environment& environment = {},
+                           std::chrono::milliseconds bound = std::chrono::seconds(30));
+
+// A child that runs in the background until stop() or destruction, which
+// send SIGTERM and wait (then SIGKILL after a bound).
+class background_process {
+ public:
+  background_process(const std::string& program, const std::vector<std::string>& arguments,
+                     const child_environment& environment = {});
+  ~background_process();
+  background_process(const background_process&) = delete;
+  background_process& operator=(const background_process&) = delete;
+
+  // Reads one line of the child's standard output, waiting at most `bound`;
+  // empty on end of output or expiry.
+  std::string read_line(std::chrono::milliseconds bound);
+  // Stops the child; its exit status, or -1 when it had to be killed.
+  int stop();
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int out_fd_ = -1;
+  std::string pending_;
+  int status_ = -1;
+};
+
+// The project's directories, as compiled into the test programs.
+std::string build_dir();
+std::string source_dir();
+
+}  // namespace vx_test
