@@ -11,7 +11,7 @@ if(VX_WERROR)
 endif()
 
 if(VX_SANITIZE)
-  add_compile_options(-fsanitize=${VX_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_compile_options(-fsanitize=${VX_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all -O1)
   add_link_options(-fsanitize=${VX_SANITIZE})
 endif()
 

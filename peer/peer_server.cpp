@@ -119,7 +119,7 @@ class session : public std::enable_shared_from_this<session> {
   }
 
   void send_payload_header() {
-    if (entry_ == nullptr || !entry_->payload) return wait_for_close();
+    if (entry_ == nullptr || !entry_->payload) return after_reply();
     asio::async_write(stream_, asio::buffer(entry_->payload->header),
                       [self = shared_from_this()](const error_code& e, std::size_t) {
                         if (e) return self->finish();
@@ -134,8 +134,13 @@ class session : public std::enable_shared_from_this<session> {
     asio::async_write(stream_, asio::buffer(payload.body.data(), length),
                       [self = shared_from_this()](const error_code& e, std::size_t) {
                         if (e || self->entry_->payload->cut_body_at) return self->finish();
-                        self->wait_for_close();
+                        self->after_reply();
                       });
+  }
+
+  void after_reply() {
+    if (entry_ == nullptr || !entry_->close_after_reply) return wait_for_close();
+    stream_.async_shutdown([self = shared_from_this()](const error_code&) { self->finish(); });
   }
 
   // Keeps the connection until the client closes it.

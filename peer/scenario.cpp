@@ -42,6 +42,10 @@ scenario_entry parse_entry(const json::value& value) {
     }
     entry.delay = std::chrono::milliseconds(delay->get_int64());
   }
+  if (const json::value* close = object.if_contains("close_after_reply")) {
+    if (!close->is_bool()) throw std::runtime_error("\"close_after_reply\" must be true or false");
+    entry.close_after_reply = close->get_bool();
+  }
   if (const json::value* payload = object.if_contains("payload")) {
     if (!payload->is_object()) throw std::runtime_error("\"payload\" must be an object");
     entry.payload = build_payload(payload->get_object());

@@ -10,6 +10,8 @@
 //         "reply": "TASK WAS KILLED",     the reply text, sent alone
 //         "action": "reply" | "close" | "never_answer",     (optional)
 //         "delay_ms": 0,                  wait before answering (optional)
+//         "close_after_reply": false,     close (with a TLS close notification)
+//                                         once everything is sent (optional)
 //         "payload": { ... } }            see payload_spec.h (optional)
 //     ]
 //   }
@@ -40,6 +42,7 @@ struct scenario_entry {
   std::string reply;
   entry_action action = entry_action::reply;
   std::chrono::milliseconds delay{0};
+  bool close_after_reply = false;
   std::optional<payload_bytes> payload;
 };
 
