@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,10 +77,11 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& argument
 int exit_status_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 // Waits for `pid` at most `bound`; true when it ended.
-bool wait_bounded(pid_t pid, int& status, std::chrono::milliseconds bound) {
+bool wait_bounded(pid_t pid, int& status, std::chrono::milliseconds bound,
+                  rusage* usage = nullptr) {
   const auto deadline = clock::now() + bound;
   while (true) {
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    const pid_t done = ::wait4(pid, &status, WNOHANG, usage);
     if (done == pid) return true;
     if (done < 0) return true;
     if (clock::now() >= deadline) return false;
@@ -126,11 +128,13 @@ process_result run_process(const std::string& program, const std::vector<std::st
     if (fd.fd >= 0) ::close(fd.fd);
   }
   int status = 0;
-  if (!wait_bounded(pid, status, std::chrono::seconds(5))) {
+  rusage usage{};
+  if (!wait_bounded(pid, status, std::chrono::seconds(5), &usage)) {
     ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
+    ::wait4(pid, &status, 0, &usage);
     result.timed_out = true;
   }
+  result.peak_rss_kib = usage.ru_maxrss;
   result.exit_status = result.timed_out ? -1 : exit_status_of(status);
   result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start);
   return result;

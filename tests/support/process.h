@@ -17,6 +17,7 @@ struct process_result {
   std::string out;
   std::string err;
   std::chrono::milliseconds elapsed{0};
+  long peak_rss_kib = 0;  // the child's peak resident set size
 };
 
 // Environment changes for a child: `set` adds or overrides variables,
