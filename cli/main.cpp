@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include <QDebug>
 #include <QObject>
@@ -64,6 +65,9 @@ int main(int argc, char* argv[]) {
   } catch (...) {
     result = {VXGUI::Failure, QObject::tr("Unexpected failure of the request")};
   }
-  const bool printed = print_document(VXGUI::composeJsonFromResultPair(result));
-  return (result.first == VXGUI::Failure || !printed) ? 1 : 0;
+  const bool failed = result.first == VXGUI::Failure;
+  // Handing the pair over (rather than a copy) lets the document builder
+  // release the payload as soon as it has converted it.
+  const bool printed = print_document(VXGUI::composeJsonFromResultPair(std::move(result)));
+  return (failed || !printed) ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #include "peer/payload_builder.h"
 
+#include <fstream>
 #include <iomanip>
 #include <sstream>
 #include <stdexcept>
@@ -106,8 +107,8 @@ ptree tree_of(const json::value& value) {
 }
 
 std::string body_of(const json::object& spec) {
-  const char* const kinds[] = {"texts",      "text", "text_pairs", "catalog", "lsscsi",
-                               "ext_lsscsi", "tree", "tree_info",  "raw_body"};
+  const char* const kinds[] = {"texts", "text",      "text_pairs", "catalog",      "lsscsi",
+                               "ext_lsscsi", "tree", "tree_info", "raw_body", "raw_body_file"};
   const char* kind = nullptr;
   for (const char* candidate : kinds) {
     if (spec.contains(candidate)) {
@@ -115,12 +116,24 @@ std::string body_of(const json::object& spec) {
       kind = candidate;
     }
   }
-  if (kind == nullptr) throw std::runtime_error("a payload needs one of texts, text, text_pairs, catalog, lsscsi, ext_lsscsi, tree, tree_info, raw_body");
+  if (kind == nullptr) {
+    throw std::runtime_error(
+        "a payload needs one of texts, text, text_pairs, catalog, lsscsi, ext_lsscsi, tree, "
+        "tree_info, raw_body, raw_body_file");
+  }
   const json::value& value = spec.at(kind);
   const std::string name = kind;
   if (name == "texts") return archive_text(texts_of(value, kind));
   if (name == "text") return archive_text(string_of(value, kind));
   if (name == "raw_body") return string_of(value, kind);
+  if (name == "raw_body_file") {
+    const std::string path = string_of(value, kind);
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error(path + ": cannot be opened");
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+  }
   if (name == "text_pairs") {
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const json::value& item : array_of(value, kind)) {

@@ -17,6 +17,7 @@
 //                                            syntax (a node may carry both a
 //                                            value and children)
 //   {"raw_body": "..."}                      these bytes as the body
+//   {"raw_body_file": "/path"}               the bytes of this file as the body
 // where {device} is an object with any of the eight text fields
 // "scsi_path", "device_type", "vendor", "model", "revision", "device_path",
 // "sg_device_path", "lun" (missing ones keep their default "-").
