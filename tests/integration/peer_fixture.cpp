@@ -7,6 +7,7 @@
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace vx_test {
@@ -69,7 +70,15 @@ process_result run_vx_command(const std::filesystem::path& root,
                               const std::vector<std::string>& arguments,
                               child_environment environment, std::chrono::milliseconds bound) {
   environment.set["VELARION_ROOT"] = root.string();
-  return run_process(build_dir() + "/vx_command", arguments, environment, bound);
+  // In a sanitizer build a report must never pass for the tool's own exit
+  // status 1.
+  environment.set["ASAN_OPTIONS"] = "exitcode=86";
+  environment.set["UBSAN_OPTIONS"] = "print_stacktrace=1";
+  process_result run = run_process(build_dir() + "/vx_command", arguments, environment, bound);
+  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {
+    if (run.err.find(report) != std::string::npos) ADD_FAILURE() << "sanitizer report:\n" << run.err;
+  }
+  return run;
 }
 
 process_result ask(const pki_root& keys, const running_peer& peer, const std::string& message) {
