@@ -1,0 +1,41 @@
+// GCC 12 reports a false "maybe uninitialized" inside std::regex's
+// std::function members when optimising for the sanitizers.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#include "common/name_checks.h"
+
+#include <sys/utsname.h>
+
+#include <boost/asio/ip/address.hpp>
+#include <regex>
+
+namespace velarion_common {
+
+std::string get_nodename() {
+  struct utsname name {};
+  ::uname(&name);
+  return name.nodename;
+}
+
+}  // namespace velarion_common
+
+namespace vx_utils_common {
+
+std::string get_nodename() { return velarion_common::get_nodename(); }
+
+bool is_hostname(const std::string& text) {
+  static const std::regex pattern(
+      "^([a-zA-Z0-9]|[a-zA-Z0-9][a-zA-Z0-9\\-]{0,61}[a-zA-Z0-9])"
+      "(\\.([a-zA-Z0-9]|[a-zA-Z0-9][a-zA-Z0-9\\-]{0,61}[a-zA-Z0-9]))*$");
+  return std::regex_match(text, pattern);
+}
+
+bool is_ip_address(const std::string& text) {
+  boost::system::error_code error;
+  boost::asio::ip::make_address(text, error);
+  return !error;
+}
+
+}  // namespace vx_utils_common

@@ -1,0 +1,25 @@
+#pragma once
+// The machine's node name and the checks that a text names a host or an
+// address. Reentrant; none of them logs or throws.
+
+#include <string>
+
+namespace velarion_common {
+
+// The node name that uname(2) reports.
+std::string get_nodename();
+
+}  // namespace velarion_common
+
+namespace vx_utils_common {
+
+// Same as velarion_common::get_nodename.
+std::string get_nodename();
+
+// Dot-separated labels of 1 to 63 letters, digits and inner hyphens.
+bool is_hostname(const std::string& text);
+
+// The whole text is an IPv4 or IPv6 address.
+bool is_ip_address(const std::string& text);
+
+}  // namespace vx_utils_common
