@@ -14,35 +14,25 @@ cd "$here"
   exit 2
 }
 
-root=$(mktemp -d)
-peer_pid=""
-cleanup() {
-  [[ -n "$peer_pid" ]] && kill "$peer_pid" 2>/dev/null && wait "$peer_pid" 2>/dev/null
-  rm -rf "$root"
-}
-trap cleanup EXIT
-bash scripts/make_pki.sh "$root"
-cat > "$root/scenario.json" <<'JSON'
+source scripts/lib/peer.sh
+cat > "$peer_root/scenario.json" <<'JSON'
 {"entries": [{"match": "", "reply": "TASK WAS KILLED", "close_after_reply": true}]}
 JSON
-VELARION_ROOT="$root" "$build/vxm_peer" --scenario "$root/scenario.json" > "$root/port" &
-peer_pid=$!
-for _ in $(seq 100); do [[ -s "$root/port" ]] && break; sleep 0.05; done
-port=$(head -n1 "$root/port")
+start_peer "$build" "$peer_root/scenario.json"
 request='KILL TASK:17admin:PWD_SEPARATE:secret'
-keys="$root/keys"
+keys="$peer_root/keys"
 
 now() { date +%s%N; }
 
 run_vx_command() {
   for ((i = 0; i < n; i++)); do
-    VELARION_ROOT="$root" "$build/vx_command" "127.0.0.1:$port" 'KILL TASK:17' admin secret \
+    VELARION_ROOT="$peer_root" "$build/vx_command" "$peer_host" 'KILL TASK:17' admin secret \
       > /dev/null 2>&1 || { echo "vx_command failed" >&2; exit 1; }
   done
 }
 run_s_client() {
   for ((i = 0; i < n; i++)); do
-    printf '%s' "$request" | openssl s_client -connect "127.0.0.1:$port" -quiet \
+    printf '%s' "$request" | openssl s_client -connect "$peer_host" -quiet \
       -cert "$keys/vxm/vxmCert.crt" -key "$keys/vxm/vxmKey.key" \
       -CAfile "$keys/rootCA/serverRootCACert.crt" -verify_return_error > /dev/null 2>&1 \
       || { echo "openssl s_client failed" >&2; exit 1; }

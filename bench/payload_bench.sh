@@ -8,18 +8,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=OFF \
+cmake -S . -B "$build" -G Ninja -DVX_WERROR=ON -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=OFF \
   -DVX_BUILD_BENCHMARKS=ON > /dev/null
 cmake --build "$build" -j "${VX_JOBS:-2}" --target vx_command vxm_peer payload_bench > /dev/null
 
-work=$(mktemp -d)
-peer_pid=""
-cleanup() {
-  [[ -n "$peer_pid" ]] && kill "$peer_pid" 2>/dev/null && wait "$peer_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-bash scripts/make_pki.sh "$work"
+source scripts/lib/peer.sh
+work=$peer_root
 
 kinds=("catalog 1000000" "file_listing 200000" "ext_lsscsi 10000")
 entries=""
@@ -37,10 +31,8 @@ for spec in "${kinds[@]}"; do
   done
 done
 echo "{\"entries\": [${entries%,}]}" > "$work/scenario.json"
-VELARION_ROOT="$work" "$build/vxm_peer" --scenario "$work/scenario.json" > "$work/port" &
-peer_pid=$!
-for _ in $(seq 600); do [[ -s "$work/port" ]] && break; sleep 0.1; done
-host="127.0.0.1:$(head -n1 "$work/port")"
+start_peer "$build" "$work/scenario.json"
+host=$peer_host
 
 best() { sort -g | head -n1; }
 # end_to_end KIND SIZE: prints "seconds peak_kib" of the best of three runs

@@ -10,21 +10,11 @@ bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DVX_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j "${VX_JOBS:-2}" --target vx_command vxm_peer
 
-root=$(mktemp -d)
-peer_pid=""
-cleanup() {
-  [[ -n "$peer_pid" ]] && kill "$peer_pid" 2>/dev/null && wait "$peer_pid" 2>/dev/null
-  rm -rf "$root"
-}
-trap cleanup EXIT
-export VELARION_ROOT="$root"
-bash scripts/make_pki.sh "$root"
-
-build/vxm_peer --scenario peer/scenarios/demo.json > "$root/port" &
-peer_pid=$!
-for _ in $(seq 100); do [[ -s "$root/port" ]] && break; sleep 0.05; done
-host="127.0.0.1:$(head -n1 "$root/port")"
-echo "vxm_peer listens on $host (installation root $root)"
+source scripts/lib/peer.sh
+start_peer build peer/scenarios/demo.json
+host=$peer_host
+export VELARION_ROOT="$peer_root"
+echo "vxm_peer listens on $host (installation root $peer_root)"
 
 run() {
   printf '\n$ vx_command'

@@ -7,7 +7,6 @@
 
 #include "channel/request_exchange.h"
 #include "tests/integration/peer_fixture.h"
-#include "tests/support/temp_root.h"
 
 namespace vx_test {
 namespace {
@@ -16,7 +15,7 @@ class IntegrationClient : public ::testing::Test {
  protected:
   void SetUp() override { ::setenv("VELARION_ROOT", keys_.path().c_str(), 1); }
   void TearDown() override { ::unsetenv("VELARION_ROOT"); }
-  pki_root keys_;
+  const pki_root& keys_ = shared_keys();
 };
 
 TEST_F(IntegrationClient, IdentityReplySetsTheVersionAndKeepsTheReply) {

@@ -20,12 +20,7 @@ namespace json = boost::json;
 
 class IntegrationExchange : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { keys_ = new pki_root(); }
-  static void TearDownTestSuite() {
-    delete keys_;
-    keys_ = nullptr;
-  }
-  static const pki_root& keys() { return *keys_; }
+  static const pki_root& keys() { return shared_keys(); }
 
   static std::string unreachable_message(const std::string& host) {
     return "It looks like Velarion server process doesn't work now at host: " + host;
@@ -39,11 +34,7 @@ class IntegrationExchange : public ::testing::Test {
     EXPECT_EQ(std::string(doc.at("resultBody").as_string()), message);
   }
 
- private:
-  static pki_root* keys_;
 };
-
-pki_root* IntegrationExchange::keys_ = nullptr;
 
 // A port on 127.0.0.1 that nobody listens on.
 unsigned closed_port() {

@@ -20,12 +20,7 @@ constexpr const char* read_failed_document =
 
 class IntegrationPayload : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { keys_ = new pki_root(); }
-  static void TearDownTestSuite() {
-    delete keys_;
-    keys_ = nullptr;
-  }
-  static const pki_root& keys() { return *keys_; }
+  static const pki_root& keys() { return shared_keys(); }
 
   // Runs one request against a peer that answers `reply` followed by the
   // payload described by `payload_json`.
@@ -37,11 +32,7 @@ class IntegrationPayload : public ::testing::Test {
     return ask(keys(), peer, "REQUEST");
   }
 
- private:
-  static pki_root* keys_;
 };
-
-pki_root* IntegrationPayload::keys_ = nullptr;
 
 struct payload_case {
   const char* reply;

@@ -32,6 +32,11 @@ pki_root::~pki_root() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+const pki_root& shared_keys() {
+  static const pki_root keys;
+  return keys;
+}
+
 running_peer::running_peer(const pki_root& keys, const std::string& scenario_json,
                            std::vector<std::string> extra_arguments)
     : directory_(make_temp_directory("vx_peer_")) {

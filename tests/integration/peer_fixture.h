@@ -30,6 +30,10 @@ class pki_root {
   std::filesystem::path path_;
 };
 
+// One PKI for every test of the process that does not need keys of its own;
+// made on first use and removed at exit.
+const pki_root& shared_keys();
+
 // The reference peer with a scenario (JSON text), started on an ephemeral
 // port of 127.0.0.1 with the peer keys of `keys`; stopped on destruction.
 class running_peer {

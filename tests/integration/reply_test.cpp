@@ -58,7 +58,7 @@ TEST(IntegrationReplies, TextRepliesPrintTheirDocument) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     entries.push_back(json::object{{"match", message_of(i)}, {"reply", cases[i].reply}});
   }
-  pki_root keys;
+  const pki_root& keys = shared_keys();
   running_peer peer(keys, json::serialize(json::object{{"entries", entries}}));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const reply_case& c = cases[i];
