@@ -1,0 +1,27 @@
+// The reply text through the whole interpretation. Input: the reply text,
+// then (after a zero byte, where the client's reply ends) the request text.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "channel/vxm_payloads.h"
+#include "replies/reply_interpretation.h"
+#include "tests/fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  vx_fuzz::silence_qt_log();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::size_t split = input.find('\0');
+  const std::string reply = vx_fuzz::reply_text(input);
+  const std::string request =
+      split == std::string_view::npos ? std::string() : std::string(input.substr(split + 1));
+  vxm_payloads payloads;
+  VXGUI::interpretReply(reply, request, payloads);
+  return 0;
+}

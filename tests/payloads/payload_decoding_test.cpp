@@ -1,0 +1,386 @@
+// Decoding of payload bodies and parsing of the length header, with the
+// error paths (byte surgery on valid archives, hostile counts and lengths)
+// grouped at the end.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "tests/payloads/payload_archives.h"
+
+namespace {
+
+using vx_channel::decode_payload;
+using vx_channel::parse_payload_header;
+using vx_channel::payload_decoding_error;
+using vx_test::decode;
+using vx_test::device;
+using vx_test::fields;
+using vx_test::write_archive;
+
+using ptree = boost::property_tree::ptree;
+using text_list = std::vector<std::string>;
+using text_pair_list = std::vector<std::pair<std::string, std::string>>;
+using catalogue = std::vector<serialized_path>;
+using device_list = std::vector<vx_lsscsi>;
+using changer_list = std::vector<vx_ext_lsscsi>;
+
+// Comparable views of the payload types.
+template <class T>
+const T& comparable(const T& value) {
+  return value;
+}
+text_list comparable(const catalogue& paths) {
+  text_list out;
+  for (const auto& p : paths) out.push_back(p.path);
+  return out;
+}
+std::vector<text_list> comparable(const device_list& devices) {
+  std::vector<text_list> out;
+  for (const auto& d : devices) out.push_back(fields(d));
+  return out;
+}
+std::vector<std::pair<text_list, std::map<std::string, text_list>>> comparable(
+    const changer_list& changers) {
+  std::vector<std::pair<text_list, std::map<std::string, text_list>>> out;
+  for (const auto& c : changers) {
+    std::map<std::string, text_list> drives;
+    for (const auto& [key, drive] : c.Get_drives()) drives[key] = fields(drive);
+    out.emplace_back(fields(c.Get_medium()), drives);
+  }
+  return out;
+}
+
+// A representative value of each payload type, with the awkward texts a
+// server may send: blanks, separators, an empty text, bytes beyond ASCII.
+template <class T>
+T sample();
+template <>
+ptree sample<ptree>() {
+  ptree tree;
+  tree.put("Files.file 1.size", "12");
+  tree.put("Files.file 1.name", "a b\nc");
+  tree.add_child("Files.list", ptree()).push_back({"", ptree("x")});
+  tree.get_child("Files.list").push_back({"", ptree("")});
+  tree.put("Summary", "\xc3\xa9t\xc3\xa9");
+  return tree;
+}
+template <>
+text_list sample<text_list>() {
+  return {"first", "", "with blanks  ", "two\nlines", ":SEPARATE:"};
+}
+template <>
+std::string sample<std::string>() {
+  return "line one\n\x1b[1mline two\x1b[0m\n  \n";
+}
+template <>
+text_pair_list sample<text_pair_list>() {
+  return {{"endpoint", "https://example.invalid"}, {"", "empty key"}, {"region", ""}};
+}
+template <>
+catalogue sample<catalogue>() {
+  return {{"/", 0}, {"/home/a b", 0}, {"/tmp/\xc3\xa9", 0}};
+}
+template <>
+device_list sample<device_list>() {
+  return {device("0"), vx_lsscsi(), device("2")};
+}
+template <>
+changer_list sample<changer_list>() {
+  changer_list changers(3);
+  changers[0].Get_medium() = device("0");
+  changers[0].Get_drives()["1"] = device("1");
+  changers[0].Get_drives()["2"] = device("2");
+  changers[2].Get_drives()[""] = vx_lsscsi();
+  return changers;
+}
+
+template <class T>
+class PayloadsRoundTrip : public ::testing::Test {};
+using payload_types = ::testing::Types<ptree, text_list, std::string, text_pair_list, catalogue,
+                                       device_list, changer_list>;
+struct payload_type_names {
+  template <class T>
+  static std::string GetName(int) {
+    if (std::is_same_v<T, ptree>) return "property_tree";
+    if (std::is_same_v<T, text_list>) return "list_of_texts";
+    if (std::is_same_v<T, std::string>) return "text";
+    if (std::is_same_v<T, text_pair_list>) return "list_of_text_pairs";
+    if (std::is_same_v<T, catalogue>) return "catalogue";
+    if (std::is_same_v<T, device_list>) return "devices";
+    return "changers";
+  }
+};
+TYPED_TEST_SUITE(PayloadsRoundTrip, payload_types, payload_type_names);
+
+TYPED_TEST(PayloadsRoundTrip, ServerArchivesDecodeToTheSameValue) {
+  for (const TypeParam& value : {sample<TypeParam>(), TypeParam{}}) {
+    const std::string body = write_archive(value);
+    EXPECT_EQ(comparable(decode<TypeParam>(body)), comparable(value)) << body;
+  }
+}
+
+TYPED_TEST(PayloadsRoundTrip, DecodingReplacesWhatTheTargetHeld) {
+  TypeParam target = sample<TypeParam>();
+  const std::string body = write_archive(TypeParam{});
+  decode_payload(body.data(), body.size(), target);
+  EXPECT_EQ(comparable(target), comparable(TypeParam{}));
+}
+
+TYPED_TEST(PayloadsRoundTrip, ArchiveWithoutItsFinalNewlineDecodes) {
+  std::string body = write_archive(sample<TypeParam>());
+  body.pop_back();
+  EXPECT_EQ(comparable(decode<TypeParam>(body)), comparable(sample<TypeParam>()));
+}
+
+// The body is exactly `size` bytes of the caller's buffer: what follows it
+// (the next bytes of a stream) is never read.
+TEST(PayloadsDecoding, ReadsNothingBeyondTheGivenSize) {
+  const std::string body = write_archive(sample<text_list>());
+  const std::string buffer = body + "5 extra 0 9 trailing";
+  text_list value;
+  decode_payload(buffer.data(), body.size(), value);
+  EXPECT_EQ(value, sample<text_list>());
+}
+
+TEST(PayloadsDecoding, OlderArchiveLibraryVersionsDecode) {
+  for (const char* version : {"19", "18", "17", "10"}) {
+    std::string body = write_archive(sample<text_list>());
+    body.replace(body.find(" 19 "), 4, std::string(" ") + version + " ");
+    EXPECT_EQ(decode<text_list>(body), sample<text_list>()) << version;
+  }
+}
+
+TEST(PayloadsDecoding, TreeAtTheDepthLimitDecodes) {
+  const unsigned levels = vx_channel::bounded_text_iarchive::max_tree_depth - 1;
+  const ptree tree = decode<ptree>(vx_test::nested_tree_archive(levels));
+  unsigned depth = 0;
+  for (const ptree* node = &tree; !node->empty(); node = &node->front().second) ++depth;
+  EXPECT_EQ(depth, levels);
+}
+
+TEST(PayloadsHeader, ReadsHexadecimalDigitsAfterWhiteSpace) {
+  struct row {
+    std::string header;
+    std::optional<std::size_t> length;
+  };
+  const std::vector<row> rows = {
+      {"      1a", 26},           // right-aligned, as a stream with width 8 writes it
+      {"0000001a", 26},           // zero-padded
+      {"1a      ", 26},           // followed by blanks
+      {"0000001A", 26},           // upper case
+      {"00AbCdEf", 0xabcdef},     // mixed case
+      {"\t\n   1a ", 26},         // any white space before
+      {"ffffffff", 0xffffffff},   // the largest 8-digit length (the caller bounds it)
+      {"00000000", 0},
+      {"1a2g3   ", 0x1a2},        // up to the first other character
+      {"        ", std::nullopt}, // eight spaces
+      {"zzzzzzzz", std::nullopt},
+      {"  g1    ", std::nullopt},
+      {std::string(8, '\0'), std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(parse_payload_header(r.header), r.length) << '"' << r.header << '"';
+  }
+}
+
+// A sign and a "0x" prefix are read as the stream reads them; a negative
+// length wraps around to a huge one, which the limit refuses.
+TEST(PayloadsHeader, ReadsSignsAndPrefixesAsAStreamDoes) {
+  EXPECT_EQ(parse_payload_header("0x1a    "), 26u);
+  EXPECT_EQ(parse_payload_header("+1a     "), 26u);
+  EXPECT_EQ(parse_payload_header("0x      "), std::nullopt);
+  EXPECT_GT(*parse_payload_header("-1      "), vx_channel::max_payload_bytes);
+}
+
+TEST(PayloadsHeader, TheLimitAllowsAGibibyte) {
+  EXPECT_GE(vx_channel::max_payload_bytes, std::size_t{1} << 30);
+  EXPECT_GT(*parse_payload_header("40000001"), vx_channel::max_payload_bytes);
+}
+
+// ---------------------------------------------------------------------------
+// Error paths. Every refusal is an exception derived from std::exception
+// whose text says what was wrong; none is std::bad_alloc.
+
+using decode_fn = std::function<void(const std::string&)>;
+
+template <class T>
+void decode_as(const std::string& body) {
+  T value{};
+  decode_payload(body.data(), body.size(), value);
+}
+
+// The exception's text, or "decoded".
+std::string failure_of(const decode_fn& decode_body, const std::string& body) {
+  try {
+    decode_body(body);
+    return "decoded";
+  } catch (const std::bad_alloc&) {
+    return "std::bad_alloc";
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
+const std::map<std::string, decode_fn>& decoders() {
+  static const std::map<std::string, decode_fn> all = {
+      {"property tree", decode_as<ptree>},     {"list of texts", decode_as<text_list>},
+      {"text", decode_as<std::string>},        {"text pairs", decode_as<text_pair_list>},
+      {"catalogue", decode_as<catalogue>},     {"devices", decode_as<device_list>},
+      {"changers", decode_as<changer_list>},
+  };
+  return all;
+}
+
+const std::map<std::string, std::string>& sample_archives() {
+  static const std::map<std::string, std::string> all = {
+      {"property tree", write_archive(sample<ptree>())},
+      {"list of texts", write_archive(sample<text_list>())},
+      {"text", write_archive(sample<std::string>())},
+      {"text pairs", write_archive(sample<text_pair_list>())},
+      {"catalogue", write_archive(sample<catalogue>())},
+      {"devices", write_archive(sample<device_list>())},
+      {"changers", write_archive(sample<changer_list>())},
+  };
+  return all;
+}
+
+struct failure_row {
+  const char* name;
+  const char* type;
+  std::string body;
+  const char* message;  // a part of the exception's text
+  bool hostile = false;  // would make Boost's own loaders exhaust memory or stack
+};
+
+const std::string header = "22 serialization::archive 19 ";
+
+std::vector<failure_row> failure_table() {
+  const std::string texts = sample_archives().at("list of texts");
+  const std::string text = sample_archives().at("text");
+  auto with = [&](std::string body, const std::string& from, const std::string& to) {
+    body.replace(body.find(from), from.size(), to);
+    return body;
+  };
+  return {
+      {"zero-length body", "catalogue", "", "empty payload"},
+      {"only white space", "text", " \n", "input stream error"},
+      {"not an archive", "text", "hello world", "input stream error"},
+      {"wrong signature", "list of texts", with(texts, "archive", "archivE"), "invalid signature"},
+      {"library version 20", "list of texts", with(texts, " 19 ", " 20 "), "unsupported version"},
+      {"library version 20, text", "text", with(text, " 19 ", " 20 "), "unsupported version"},
+      {"count one too high", "list of texts", with(texts, " 5 0 ", " 6 0 "), "input stream error"},
+      {"count one too low", "list of texts", with(texts, " 5 0 ", " 4 0 "),
+       "unexpected data after the archive"},
+      {"text one byte longer than the body", "text", header + "6 hello",
+       "string length 6 exceeds the 5 bytes left"},
+      {"text one byte shorter", "text", header + "4 hello\n", "unexpected data after the archive"},
+      {"length not a number", "list of texts", with(texts, "5 first", "x first"),
+       "input stream error"},
+      {"negative count", "list of texts", with(texts, " 5 0 ", " -1 0 "), "element count"},
+      {"count beyond 64 bits", "list of texts", with(texts, " 5 0 ", " 99999999999999999999 0 "),
+       "input stream error"},
+      {"huge element count", "list of texts", header + "0 0 100000000 0 1 a 1 b",
+       "element count 100000000 exceeds the 10 bytes left", true},
+      {"huge count of text pairs", "text pairs", header + "0 0 4000000000 0 0 0 1 a 1 b",
+       "element count 4000000000 exceeds", true},
+      {"huge count of paths", "catalogue", header + "0 0 100000000 0 0 0 2 /a", "element count",
+       true},
+      {"huge count of devices", "devices", header + "0 0 100000000 0 0 0 1 -", "element count",
+       true},
+      {"huge count of drives", "changers",
+       header + "0 0 1 0 0 0 0 0 1 - 1 - 1 - 1 - 1 - 1 - 1 - 1 - 0 0 100000000 0",
+       "element count", true},
+      {"huge count of tree children", "property tree", header + "0 0 100000000 0 0 0 1 a",
+       "element count", true},
+      {"count as large as a body of padding", "changers",
+       header + "0 0 1000000 0 0 0 0 0 1 -" + std::string(1000000, ' '), "input stream error",
+       true},
+      {"huge string length", "text", header + "3000000000 abc",
+       "string length 3000000000 exceeds the 3 bytes left", true},
+      {"huge signature length", "text", "3000000000 serialization::archive 19 0 ",
+       "string length 3000000000", true},
+      {"huge tree key length", "property tree", header + "0 0 1 0 0 0 3000000000 a 0 0 0 0",
+       "string length", true},
+      {"huge device field length", "devices", header + "0 0 1 0 0 0 4000000000 [0:0:0:0]",
+       "string length", true},
+      {"string length beyond 64 bits", "text", header + "18446744073709551616 abc",
+       "input stream error"},
+      {"tree one level too deep", "property tree",
+       vx_test::nested_tree_archive(vx_channel::bounded_text_iarchive::max_tree_depth),
+       "property tree nested deeper than", true},
+      {"tree a million levels deep", "property tree", vx_test::nested_tree_archive(1000000),
+       "property tree nested deeper than", true},
+  };
+}
+
+TEST(PayloadsFailure, DamagedAndHostileBodiesFailWithAClearText) {
+  for (const auto& row : failure_table()) {
+    const std::string text = failure_of(decoders().at(row.type), row.body);
+    EXPECT_NE(text.find(row.message), std::string::npos)
+        << row.name << ": got \"" << text << "\", want \"" << row.message << '"';
+  }
+}
+
+TEST(PayloadsFailure, EveryBodyCutShortFails) {
+  for (const auto& [type, body] : sample_archives()) {
+    const std::size_t last = body.find_last_not_of(" \n");
+    for (std::size_t cut = 0; cut <= last; ++cut) {
+      const std::string text = failure_of(decoders().at(type), body.substr(0, cut));
+      EXPECT_NE(text, "decoded") << type << " cut to " << cut << " of " << body.size();
+      EXPECT_NE(text, "std::bad_alloc") << type << " cut to " << cut;
+    }
+  }
+}
+
+TEST(PayloadsFailure, ArchiveOfAnotherPayloadTypeFails) {
+  for (const auto& [written, body] : sample_archives()) {
+    for (const auto& [read_as, decode_as] : decoders()) {
+      if (written == read_as) continue;
+      EXPECT_NE(failure_of(decode_as, body), "decoded") << written << " read as " << read_as;
+    }
+  }
+}
+
+TEST(PayloadsFailure, CorruptingAnyByteNeverCrashes) {
+  // Each byte replaced by characters that change the meaning of a token.
+  for (const auto& [type, body] : sample_archives()) {
+    for (std::size_t i = 0; i < body.size(); ++i) {
+      for (const char replacement : {'9', ' ', 'x', '\0'}) {
+        std::string damaged = body;
+        damaged[i] = replacement;
+        EXPECT_NE(failure_of(decoders().at(type), damaged), "std::bad_alloc")
+            << type << " byte " << i;
+      }
+    }
+  }
+}
+
+// The same hostile bodies in a child whose address space may grow by 256 MiB
+// only: Boost's own loaders would need gigabytes for them before failing.
+TEST(PayloadsFailure, HostileBodiesFailWithinBoundedMemory) {
+  constexpr std::size_t headroom = std::size_t{256} << 20;
+  using vx_test::child_outcome;
+
+  // The limit leaves room for honest work: a 5 MB catalogue decodes.
+  catalogue big(100000, serialized_path{std::string(40, 'p'), 0});
+  const std::string big_body = write_archive(big);
+  EXPECT_EQ(vx_test::run_with_memory_headroom(headroom, [&] { decode<catalogue>(big_body); }),
+            child_outcome::returned);
+
+  for (const auto& row : failure_table()) {
+    if (!row.hostile) continue;
+    const auto outcome = vx_test::run_with_memory_headroom(
+        headroom, [&] { decoders().at(row.type)(row.body); });
+    EXPECT_TRUE(outcome == child_outcome::refused || outcome == child_outcome::other_exception)
+        << row.name << ": outcome " << static_cast<int>(outcome);
+  }
+}
+
+}  // namespace
