@@ -17,8 +17,8 @@ work=$peer_root
 
 kinds=("catalog 1000000" "file_listing 200000" "ext_lsscsi 10000")
 entries=""
-for spec in "${kinds[@]}"; do
-  read -r kind count <<< "$spec"
+for item in "${kinds[@]}"; do
+  read -r kind count <<< "$item"
   "$build/payload_bench" generate "$kind" "$count" "$work/$kind.full"
   "$build/payload_bench" generate "$kind" $((count / 2)) "$work/$kind.half"
   case $kind in
@@ -46,8 +46,8 @@ end_to_end() {
 stage() { for _ in 1 2 3; do "$build/payload_bench" "$1" "$2" "$work/$2.full" 2>/dev/null; done | best; }
 
 printf '%-13s %9s %8s %8s %8s %8s %7s %9s %9s\n' payload "MB" "e2e s" "decode" "Qt doc" "e2e/sum" "full/half" "peak MB" "peak/size"
-for spec in "${kinds[@]}"; do
-  read -r kind count <<< "$spec"
+for item in "${kinds[@]}"; do
+  read -r kind count <<< "$item"
   bytes=$(stat -c %s "$work/$kind.full")
   read -r full_s peak_kib <<< "$(end_to_end "$kind" full)"
   read -r half_s _ <<< "$(end_to_end "$kind" half)"

@@ -106,12 +106,12 @@ ptree tree_of(const json::value& value) {
   return node;
 }
 
-std::string body_of(const json::object& spec) {
+std::string body_of(const json::object& description) {
   const char* const kinds[] = {"texts", "text",      "text_pairs", "catalog",      "lsscsi",
                                "ext_lsscsi", "tree", "tree_info", "raw_body", "raw_body_file"};
   const char* kind = nullptr;
   for (const char* candidate : kinds) {
-    if (spec.contains(candidate)) {
+    if (description.contains(candidate)) {
       if (kind != nullptr) throw std::runtime_error("a payload has exactly one kind");
       kind = candidate;
     }
@@ -121,7 +121,7 @@ std::string body_of(const json::object& spec) {
         "a payload needs one of texts, text, text_pairs, catalog, lsscsi, ext_lsscsi, tree, "
         "tree_info, raw_body, raw_body_file");
   }
-  const json::value& value = spec.at(kind);
+  const json::value& value = description.at(kind);
   const std::string name = kind;
   if (name == "texts") return archive_text(texts_of(value, kind));
   if (name == "text") return archive_text(string_of(value, kind));
@@ -174,15 +174,15 @@ std::string payload_header(std::size_t size) {
   return header.str();
 }
 
-payload_bytes build_payload(const json::object& spec) {
+payload_bytes build_payload(const json::object& description) {
   payload_bytes bytes;
-  bytes.body = body_of(spec);
-  if (const json::value* header = spec.if_contains("raw_header")) {
+  bytes.body = body_of(description);
+  if (const json::value* header = description.if_contains("raw_header")) {
     bytes.header = string_of(*header, "raw_header");
   } else {
     bytes.header = payload_header(bytes.body.size());
   }
-  if (const json::value* cut = spec.if_contains("cut_body_at")) {
+  if (const json::value* cut = description.if_contains("cut_body_at")) {
     if (!cut->is_int64() || cut->get_int64() < 0) {
       throw std::runtime_error("\"cut_body_at\" must be a non-negative integer");
     }

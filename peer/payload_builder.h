@@ -31,9 +31,9 @@
 
 namespace vx_peer {
 
-// Throws std::runtime_error with a clear text when `spec` is not a valid
+// Throws std::runtime_error with a clear text when `description` is not a valid
 // payload description.
-payload_bytes build_payload(const boost::json::object& spec);
+payload_bytes build_payload(const boost::json::object& description);
 
 // The 8-character header for a body of `size` bytes.
 std::string payload_header(std::size_t size);

@@ -12,7 +12,7 @@
 //         "delay_ms": 0,                  wait before answering (optional)
 //         "close_after_reply": false,     close (with a TLS close notification)
 //                                         once everything is sent (optional)
-//         "payload": { ... } }            see payload_spec.h (optional)
+//         "payload": { ... } }            see payload_builder.h (optional)
 //     ]
 //   }
 // Entries are tried in order; the first whose "match" is a prefix of the
