@@ -1,5 +1,7 @@
 #include "tests/integration/peer_fixture.h"
 
+#include "tests/support/temp_root.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,15 +14,6 @@
 
 namespace vx_test {
 
-namespace {
-
-std::filesystem::path make_temp_directory(const char* prefix) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-
-}  // namespace
 
 pki_root::pki_root() : path_(make_temp_directory("vx_pki_")) {
   const auto made = run_process("/bin/bash", {source_dir() + "/scripts/make_pki.sh", path_.string()});

@@ -10,12 +10,17 @@
 
 namespace vx_test {
 
+// A new empty directory under the system's temporary directory, named
+// `prefix` plus a unique suffix; aborts the test program when none can be made.
+inline std::filesystem::path make_temp_directory(const char* prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  return pattern;
+}
+
 class temp_root {
  public:
-  temp_root() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vx_root_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
+  temp_root() : path_(make_temp_directory("vx_root_")) {
     const char* old = std::getenv("VELARION_ROOT");
     if (old != nullptr) previous_ = old, had_previous_ = true;
     ::setenv("VELARION_ROOT", path_.c_str(), 1);
