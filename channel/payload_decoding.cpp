@@ -21,9 +21,9 @@
 #include <boost/archive/impl/text_iarchive_impl.ipp>
 
 #include "channel/bounded_text_iarchive.h"
-#include "channel/records/serialized_path.h"
-#include "channel/records/vx_ext_lsscsi.h"
-#include "channel/records/vx_lsscsi.h"
+#include "records/serialized_path.h"
+#include "records/vx_ext_lsscsi.h"
+#include "records/vx_lsscsi.h"
 
 namespace boost {
 namespace archive {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "channel/vxm_payloads.h"
+#include "records/vxm_payloads.h"
 
 namespace vx_channel {
 

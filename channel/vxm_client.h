@@ -23,7 +23,7 @@
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/system/error_code.hpp>
 
-#include "channel/vxm_payloads.h"
+#include "records/vxm_payloads.h"
 
 class vxm_client {
  public:

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "common/answer_checks.h"
-#include "common/name_checks.h"
+#include "common/base/answer_checks.h"
+#include "common/base/name_checks.h"
 #include "config/config_file.h"
 #include "config/install_root.h"
 #include "logging/destination_factory.h"

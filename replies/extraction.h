@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "channel/vxm_payloads.h"
+#include "records/vxm_payloads.h"
 
 namespace VXGUI {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "channel/vxm_payloads.h"
+#include "records/vxm_payloads.h"
 #include "replies/server_reply.h"
 
 namespace VXGUI {

@@ -26,7 +26,7 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
-#include "channel/vxm_payloads.h"
+#include "records/vxm_payloads.h"
 #include "replies/reply_interpretation.h"
 
 namespace {

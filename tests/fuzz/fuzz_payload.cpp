@@ -13,7 +13,7 @@
 
 #include "channel/payload_decoding.h"
 #include "channel/payload_keywords.h"
-#include "channel/vxm_payloads.h"
+#include "records/vxm_payloads.h"
 #include "replies/reply_interpretation.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "channel/vxm_payloads.h"
+#include "records/vxm_payloads.h"
 #include "replies/reply_interpretation.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -20,9 +20,9 @@
 #include <boost/serialization/utility.hpp>
 #include <boost/serialization/vector.hpp>
 
-#include "channel/records/serialized_path.h"
-#include "channel/records/vx_ext_lsscsi.h"
-#include "channel/records/vx_lsscsi.h"
+#include "records/serialized_path.h"
+#include "records/vx_ext_lsscsi.h"
+#include "records/vx_lsscsi.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 
 #include "channel/bounded_text_iarchive.h"
 #include "channel/payload_decoding.h"
-#include "channel/vxm_payloads.h"
+#include "records/vxm_payloads.h"
 
 namespace vx_test {
 

@@ -16,7 +16,7 @@
 #include <QVariant>
 #include <QtGlobal>
 
-#include "channel/vxm_payloads.h"
+#include "records/vxm_payloads.h"
 #include "replies/dispatch_order.h"
 #include "replies/reply_interpretation.h"
 

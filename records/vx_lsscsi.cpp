@@ -1,4 +1,4 @@
-#include "channel/records/vx_lsscsi.h"
+#include "records/vx_lsscsi.h"
 
 #include <boost/algorithm/string/trim_all.hpp>
 

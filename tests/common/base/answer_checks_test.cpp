@@ -1,4 +1,4 @@
-#include "common/answer_checks.h"
+#include "common/base/answer_checks.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-#include "common/name_checks.h"
+#include "common/base/name_checks.h"
 
 #include <sys/utsname.h>
 

@@ -10,9 +10,9 @@
 
 #include <boost/property_tree/ptree.hpp>
 
-#include "channel/records/serialized_path.h"
-#include "channel/records/vx_ext_lsscsi.h"
-#include "channel/records/vx_lsscsi.h"
+#include "records/serialized_path.h"
+#include "records/vx_ext_lsscsi.h"
+#include "records/vx_lsscsi.h"
 
 using vx_text_list = std::vector<std::string>;
 using vx_text_pair_list = std::vector<std::pair<std::string, std::string>>;

@@ -1,4 +1,4 @@
-#include "common/name_checks.h"
+#include "common/base/name_checks.h"
 
 #include <gtest/gtest.h>
 #include <sys/utsname.h>

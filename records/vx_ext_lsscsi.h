@@ -9,7 +9,7 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/version.hpp>
 
-#include "channel/records/vx_lsscsi.h"
+#include "records/vx_lsscsi.h"
 
 class vx_ext_lsscsi {
  public:
