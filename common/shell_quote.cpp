@@ -1,0 +1,35 @@
+#include "common/shell_quote.h"
+
+namespace velarion_common {
+
+namespace {
+
+bool is_plain_shell_word(const std::string& text) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                       c == '@' || c == '%' || c == '+' || c == '=' || c == ':' || c == ',' || c == '.' ||
+                       c == '/' || c == '-';
+    if (!plain) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string shell_quote(const std::string& text) {
+  if (is_plain_shell_word(text)) return text;
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '\'';
+  for (const char c : text) {
+    if (c == '\'')
+      quoted += "'\\''";
+    else
+      quoted += c;
+  }
+  quoted += '\'';
+  return quoted;
+}
+
+}  // namespace velarion_common

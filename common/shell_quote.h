@@ -1,0 +1,15 @@
+#pragma once
+// Quoting of one argument for a POSIX shell command line. Every argument
+// that this library places into a command line passes through here.
+
+#include <string>
+
+namespace velarion_common {
+
+// `text` unchanged when it is not empty and made of [A-Za-z0-9_@%+=:,./-]
+// alone (so ordinary names keep their plain form); otherwise enclosed in
+// single quotes, with each single quote inside written as '\''. The shell
+// reads the result back as exactly one word equal to `text`.
+std::string shell_quote(const std::string& text);
+
+}  // namespace velarion_common
