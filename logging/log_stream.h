@@ -138,6 +138,27 @@ class VxLogStream {
   static bool add_mask_logger(VxLogLvl::MaskLevel mask, VxDestination::VxLoggerPtr logger);
   static bool clear_mask_loggers();
 
+  // Puts every process-wide setting of the framework back to its value at
+  // program start: the settings below, the file size and rotation limits,
+  // the system-log and server destinations' settings. The next statement
+  // reads the configuration again. For tests, while no other thread logs and
+  // no LogsQueueHandlerController exists.
+  static void restore_defaults();
+
+  // The process-wide settings, and the code that writes each one:
+  // - m_logging_enabled: enable_logging/disable_logging, stop_direct_delivery
+  //   and the reassignment functions.
+  // - read_config_: VxLogWrapper::readConfig (cleared once, at the first
+  //   statement).
+  // - global_log_level_, log_locally, logging_type: load_properties and
+  //   set_properties, under properties_mtx.
+  // - suppress_remote_server_logging_: the embedding program, before logging.
+  // - default_loggers_: assign_loggers_according_config;
+  //   log_level_mask_default_loggers_: add_mask_logger, clear_mask_loggers;
+  //   both under properties_mtx while direct delivery is stopped.
+  // - sync_writers_in_progress: each direct delivery, around its writes.
+  // - logging_function_current: LogsQueueHandlerController.
+  // - tag_: the embedding program, before any thread logs.
   static std::atomic<bool> m_logging_enabled;
   static std::atomic<bool> read_config_;
   static std::atomic<std::uint32_t> global_log_level_;
@@ -149,8 +170,6 @@ class VxLogStream {
   static std::map<VxLogLvl::MaskLevel, Loggers> log_level_mask_default_loggers_;
   static std::atomic<std::uint32_t> sync_writers_in_progress;
   static std::atomic<std::uint8_t> logging_function_current;
-  // Written into every prefix with the process id when not empty; set it
-  // before any thread logs.
   static std::string tag_;
   static vx_reporting::ReportsQueue<vxLog> logsQueue;
 

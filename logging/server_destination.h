@@ -20,7 +20,9 @@ class ServerLogger : public VxLogger {
   // A copy of the buffered texts.
   std::string buffer_copy();
 
-  // Guards the static members below; change them only while holding it.
+  // One lock for the settings below and for the buffer of every server
+  // destination: buffer_copy reads a buffer outside the destination's own
+  // write lock, and write_log reads host.
   static std::mutex& settings_mutex();
   static std::string host;
   // 0 for "ipv4", 1 for "ipv6", 2 otherwise.

@@ -262,3 +262,41 @@ TEST_F(LoggingConfiguration, ReassignmentResetsTheSystemLogBackEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every setting that configuration or an embedding program changes comes
+// back to its program-start value, so one test cannot leak into the next.
+TEST(LoggingDefaults, RestoreDefaultsUndoesEverySetting) {
+  vx_test::temp_root root;
+  VxLogStream::read_config_.store(false);
+  VxLogStream::set_properties(VxLogLvl::Debug2, 7, 3, false, LoggingType::RemoteServer, "192.0.2.1", 514,
+                              ConnectionType::UDP, "backup.example", "ipv6");
+  VxLogStream::tag_ = "tool";
+  VxLogStream::suppress_remote_server_logging_.store(true);
+  VxLogStream::add_mask_logger(VxLogLvl::ErrorMask, VxDestination::Stderr());
+  VxLogStream::disable_logging();
+
+  VxLogStream::restore_defaults();
+
+  EXPECT_TRUE(VxLogStream::read_config_.load());
+  EXPECT_TRUE(VxLogStream::m_logging_enabled.load());
+  EXPECT_EQ(VxLogStream::global_log_level_.load(), VxLogLvl::InfoMask);
+  EXPECT_TRUE(VxLogStream::log_locally);
+  EXPECT_EQ(VxLogStream::logging_type, LoggingType::Local);
+  EXPECT_FALSE(VxLogStream::suppress_remote_server_logging_.load());
+  EXPECT_TRUE(VxLogStream::default_loggers_.empty());
+  EXPECT_TRUE(VxLogStream::log_level_mask_default_loggers_.empty());
+  EXPECT_TRUE(VxLogStream::tag_.empty());
+  EXPECT_EQ(FileLogger::max_size_.load(), 1048576u);
+  EXPECT_EQ(FileLogger::max_rotate_.load(), 10u);
+  EXPECT_TRUE(RemoteSyslogLogger::host.empty());
+  EXPECT_EQ(RemoteSyslogLogger::port, 0u);
+  EXPECT_EQ(RemoteSyslogLogger::connection_type, ConnectionType::TCP);
+  EXPECT_TRUE(ServerLogger::host.empty());
+  EXPECT_EQ(ServerLogger::ip_version, 2);
+
+  VxLogStream::read_config_.store(false);
+}
+
+}  // namespace

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "logging/vx_logger.h"
-#include "tests/support/temp_root.h"
+#include "tests/support/logged_root.h"
 
 namespace logging_test {
 
@@ -148,35 +148,11 @@ bool eventually(Predicate done) {
 // the installation in a fresh temporary root.
 class LoggingFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::filesystem::create_directories(root_.path() / "etc");
-    std::filesystem::create_directories(root_.path() / "log");
-    reset_framework();
-    VxLogStream::set_properties(VxLogLvl::Info, 1, 10);
-  }
-  void TearDown() override {
-    reset_framework();
-    VxLogStream::set_properties(VxLogLvl::Info, 1, 10);
-    std::lock_guard<std::recursive_mutex> lock(VxLogStream::properties_mtx);
-    VxLogStream::default_loggers_.clear();
-  }
-
-  // No thread logs between tests, so the lists may be changed directly.
-  static void reset_framework() {
-    std::lock_guard<std::recursive_mutex> lock(VxLogStream::properties_mtx);
-    VxLogStream::read_config_.store(false);
-    VxLogStream::enable_logging();
-    VxLogStream::default_loggers_.clear();
-    VxLogStream::log_level_mask_default_loggers_.clear();
-    VxLogStream::tag_.clear();
-    VxLogStream::suppress_remote_server_logging_.store(false);
-  }
-
-  std::filesystem::path log_path() const { return root_.path() / "log" / "Velarion.log"; }
+  std::filesystem::path log_path() const { return root_.log_path(); }
   std::filesystem::path config_path() const { return root_.path() / "etc" / "vx_logger.config"; }
-  std::string log_text() const { return read_file(log_path()); }
+  std::string log_text() const { return root_.log_text(); }
 
-  vx_test::temp_root root_;
+  vx_test::logged_root root_;
 };
 
 }  // namespace logging_test

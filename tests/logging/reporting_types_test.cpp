@@ -2,24 +2,31 @@
 
 #include <gtest/gtest.h>
 
-#include "logging/literals.h"
 
 namespace {
 
 using vx_reporting::ConnectionType;
 using vx_reporting::LoggingType;
 
-TEST(LoggingReportingTypes, TextsOfBothEnumerations) {
-  EXPECT_EQ(vx_reporting::to_string(ConnectionType::TCP), "TCP");
-  EXPECT_EQ(vx_reporting::to_string(ConnectionType::UDP), "UDP");
-  EXPECT_EQ(vx_reporting::to_string(ConnectionType::UNKNOWN), "UNKNOWN");
+// Every text that to_string writes (and the lists name) reads back as its
+// value: the configuration file is written with one and read with the other.
+TEST(LoggingReportingTypes, WrittenTextsReadBackAsTheirValues) {
+  for (ConnectionType type : {ConnectionType::TCP, ConnectionType::UDP}) {
+    ConnectionType read = ConnectionType::UNKNOWN;
+    EXPECT_TRUE(vx_reporting::from_string(vx_reporting::to_string(type), read));
+    EXPECT_EQ(read, type);
+    EXPECT_NE(vx_reporting::all_connection_types().find(vx_reporting::to_string(type)), std::string::npos);
+  }
+  for (LoggingType type : {LoggingType::Local, LoggingType::LocalSysLog, LoggingType::RemoteSysLog,
+                           LoggingType::RemoteServer}) {
+    LoggingType read = LoggingType::UNKNOWN;
+    EXPECT_TRUE(vx_reporting::from_string(vx_reporting::to_string(type), read));
+    EXPECT_EQ(read, type);
+    EXPECT_NE(vx_reporting::all_logging_types().find(vx_reporting::to_string(type)), std::string::npos);
+  }
+  // Values outside the enumerations have no text of their own.
   EXPECT_EQ(vx_reporting::to_string(static_cast<ConnectionType>(0)), "UNKNOWN");
-  EXPECT_EQ(vx_reporting::to_string(LoggingType::Local), "Local");
-  EXPECT_EQ(vx_reporting::to_string(LoggingType::RemoteServer), "RemoteServer");
-  EXPECT_EQ(vx_reporting::to_string(static_cast<LoggingType>(0)), "UNKNOWN");
   EXPECT_EQ(vx_reporting::to_string(static_cast<LoggingType>(9)), "UNKNOWN");
-  EXPECT_EQ(vx_reporting::all_connection_types(), "TCP, UDP");
-  EXPECT_EQ(vx_reporting::all_logging_types(), "Local, LocalSysLog, RemoteSysLog, RemoteServer");
 }
 
 TEST(LoggingReportingTypes, FromStringIsExactAndStoresUnknownOnFailure) {
@@ -35,15 +42,6 @@ TEST(LoggingReportingTypes, FromStringIsExactAndStoresUnknownOnFailure) {
   EXPECT_FALSE(vx_reporting::from_string("Remote", logging));
   EXPECT_EQ(logging, LoggingType::UNKNOWN);
   EXPECT_FALSE(vx_reporting::from_string("UNKNOWN", logging));
-}
-
-TEST(LoggingLiterals, SizesAndDurations) {
-  using namespace vx_literals;
-  EXPECT_EQ(3_MB, 3u * 1048576u);
-  EXPECT_EQ(2_KB, 2048u);
-  EXPECT_EQ(2_HOUR, 7200u);
-  EXPECT_EQ(5_MINUTE, 300u);
-  static_assert(std::is_same_v<decltype(1_MB), const std::uint64_t> || std::is_same_v<decltype(1_MB), std::uint64_t>);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -65,12 +67,24 @@ TEST(LoggingReportsQueue, EmptyPopWaitReturnsAfterItsTimeOutOrARelease) {
   queue.popWait(batch, 20);
   EXPECT_TRUE(batch.empty());
 
-  // A reader waiting far longer than the test may run is let go by releaseReaders.
-  std::thread reader([&] { queue.popWait(batch, 60000); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  queue.releaseReaders();
-  queue.push("late");  // in case the release came before the reader waited
+  // A reader waiting far longer than the test may run is let go by
+  // releaseReaders alone. A release may come before the reader waits, so it
+  // is repeated until the reader returns; nothing is pushed unless the
+  // releases failed, so a releaseReaders that does nothing fails the test.
+  std::atomic<bool> returned{false};
+  std::thread reader([&] {
+    queue.popWait(batch, 60000);
+    returned.store(true);
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!returned.load() && std::chrono::steady_clock::now() < deadline) {
+    queue.releaseReaders();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const bool released = returned.load();
+  if (!released) queue.push("let the reader go");
   reader.join();
+  EXPECT_TRUE(released) << "releaseReaders did not end the reader's wait";
 }
 
 TEST(LoggingReportsQueue, PushWakesAWaitingReader) {

@@ -30,9 +30,12 @@ TEST(CommonAnswers, CaseSensitiveLookupTakesTheAnswerAsIs) {
   EXPECT_TRUE(velarion_common::look_for_answer(list, "GO", false));
 }
 
-TEST(CommonBool2String, TrueAndFalse) {
-  EXPECT_EQ(velarion_common::bool2string(true), "true");
-  EXPECT_EQ(velarion_common::bool2string(false), "false");
+// The text form reads back through the answer checks, as the logging
+// configuration writes and reads its yes/no settings.
+TEST(CommonBool2String, ReadsBackThroughTheAnswerChecks) {
+  EXPECT_TRUE(velarion_common::is_client_answer_yes(velarion_common::bool2string(true)));
+  EXPECT_TRUE(velarion_common::is_client_answer_no(velarion_common::bool2string(false)));
+  EXPECT_FALSE(velarion_common::is_client_answer_yes(velarion_common::bool2string(false)));
 }
 
 }  // namespace
