@@ -1,5 +1,7 @@
 #include "common/shell_quote.h"
 
+#include <string>
+
 namespace velarion_common {
 
 namespace {
@@ -30,6 +32,21 @@ std::string shell_quote(const std::string& text) {
   }
   quoted += '\'';
   return quoted;
+}
+
+void shield_string_for_command(std::string& text) {
+  static constexpr char kEscaped[] = " \t\\'\"^*?[]{}><|;&$!()`~#:@.%";
+  std::string shielded;
+  shielded.reserve(text.size() * 2);
+  for (const char c : text) {
+    if (c == '\n') {
+      shielded += "'\n'";
+      continue;
+    }
+    if (c != '\0' && std::char_traits<char>::find(kEscaped, sizeof kEscaped - 1, c) != nullptr) shielded += '\\';
+    shielded += c;
+  }
+  text.swap(shielded);
 }
 
 }  // namespace velarion_common

@@ -12,4 +12,11 @@ namespace velarion_common {
 // reads the result back as exactly one word equal to `text`.
 std::string shell_quote(const std::string& text);
 
+// Escapes `text` in place for a shell word: a backslash goes before each
+// blank, tab and each of \ ' " ^ * ? [ ] { } > < | ; & $ ! ( ) ` ~ # : @ . %
+// and a line feed becomes a line feed in single quotes (a backslash cannot
+// protect it: backslash and line feed is a continuation the shell removes).
+// Other characters stay as they are. A non-empty result is one word.
+void shield_string_for_command(std::string& text);
+
 }  // namespace velarion_common

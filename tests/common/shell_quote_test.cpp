@@ -39,3 +39,35 @@ TEST(CommonShellQuote, TheShellReadsBackExactlyOneWord) {
 }
 
 }  // namespace
+
+namespace {
+
+using velarion_common::shield_string_for_command;
+
+std::string shielded(std::string text) {
+  shield_string_for_command(text);
+  return text;
+}
+
+TEST(CommonShield, BackslashBeforeEachSpecialCharacter) {
+  EXPECT_EQ(shielded("a.b c"), "a\\.b\\ c");
+  EXPECT_EQ(shielded("plain-word_1+2=3,/x"), "plain-word_1+2=3,/x");
+  EXPECT_EQ(shielded(" \\'\"^*?[]{}><|;&$!()`~#:@.%"),
+            "\\ \\\\\\'\\\"\\^\\*\\?\\[\\]\\{\\}\\>\\<\\|\\;\\&\\$\\!\\(\\)\\`\\~\\#\\:\\@\\.\\%");
+  EXPECT_EQ(shielded(""), "");
+}
+
+// A line feed used to stay bare and end the command (injection); a tab
+// used to split the word.
+TEST(CommonShield, TheShellReadsBackExactlyOneWord) {
+  const std::string hostile[] = {"a b",      "x; rm -rf ~", "$(touch pwned)", "`id`",  "it's",  "tab\there",
+                                 "line\nfeed", "a\n;id\n",   "\n",             "\t",    "trail\\", "é.ü %s",
+                                 "*",        "~root",       "{a,b}",          "'\"'",  "a\\\nb"};
+  for (const std::string& text : hostile) {
+    const auto result = vx_test::run_process("/bin/sh", {"-c", "printf '%s\\001' " + shielded(text)});
+    ASSERT_EQ(result.exit_status, 0) << text;
+    EXPECT_EQ(result.out, text + "\001") << text;
+  }
+}
+
+}  // namespace
