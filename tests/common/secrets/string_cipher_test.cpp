@@ -76,7 +76,7 @@ TEST(StringCipher, LengthsAndRoundTrips) {
   }
 }
 
-TEST(StringCipher, MalformedCiphertextIsReadAsSpecifiedWithoutError) {
+TEST(StringCipher, MalformedCiphertextDecryptsWithoutError) {
   const std::string hex = encrypted(kIdentity, "abcdefgh");
   // Upper-case digits read the same; a final odd character is ignored.
   std::string upper = hex;
