@@ -1,0 +1,78 @@
+#include "common/secrets/md5sum.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include "common/secrets/crypto.h"
+#include "common/secrets/digests.h"
+#include "logging/vx_logger.h"
+
+namespace {
+
+// Read size: a multiple of the 4096-byte block, large enough that system
+// calls cost nothing next to the hashing.
+constexpr std::size_t kReadBytes = std::size_t{4096} * 64;
+
+class file_descriptor {
+ public:
+  explicit file_descriptor(int fd) : fd_(fd) {}
+  ~file_descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  file_descriptor(const file_descriptor&) = delete;
+  file_descriptor& operator=(const file_descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Reads exactly `length` bytes unless the file ends or fails first.
+bool read_exactly(int fd, unsigned char* buffer, std::size_t length) {
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::read(fd, buffer + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace velarion_common {
+
+std::string md5sum(const std::string& path) {
+  const file_descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) {
+    VxLogWrapper(VxLogLvl::Error) << __PRETTY_FUNCTION__ << ": can't open file: " << path << std::endl;
+    return {};
+  }
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0 || status.st_size <= 0) return {};
+  ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+
+  crypto::hasher md5(crypto::hash_kind::md5);
+  const auto buffer = std::make_unique<unsigned char[]>(kReadBytes);
+  auto remaining = static_cast<std::size_t>(status.st_size);
+  while (remaining > 0) {
+    const std::size_t now = std::min(remaining, kReadBytes);
+    if (!read_exactly(file.get(), buffer.get(), now)) {
+      VxLogWrapper(VxLogLvl::Error) << __PRETTY_FUNCTION__ << ": read error. File: " << path << std::endl;
+      return {};
+    }
+    md5.update(buffer.get(), now);
+    remaining -= now;
+  }
+  unsigned char digest[16];
+  if (!md5.finish(digest)) return {};
+  return digest_as_string(digest, sizeof digest);
+}
+
+}  // namespace velarion_common

@@ -1,0 +1,95 @@
+#include "common/secrets/task_secrets.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "common/secrets/crypto.h"
+#include "common/secrets/digests.h"
+#include "common/secrets/machine_binding_constants.h"
+#include "config/install_root.h"
+#include "logging/vx_logger.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kTasksDirectory[] = "var/tasks";
+
+// Creates the directory (and missing parents) when absent; the directory
+// itself gets 0700 since it holds nothing but secrets.
+bool ensure_private_directory(const fs::path& directory) {
+  std::error_code error;
+  if (fs::is_directory(directory, error)) return true;
+  fs::create_directories(directory.parent_path(), error);
+  if (::mkdir(directory.c_str(), 0700) == 0) return true;
+  return errno == EEXIST && fs::is_directory(directory, error);
+}
+
+bool write_all(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The content goes to a new file with mode 0600, which then replaces the
+// target by rename.
+bool replace_file_privately(const std::string& path, const std::string& content) {
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // creates with mode 0600
+  if (fd < 0) return false;
+  bool written = ::fchmod(fd, 0600) == 0 && write_all(fd, content) && ::fsync(fd) == 0;
+  written = ::close(fd) == 0 && written;
+  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temporary.c_str());
+  return false;
+}
+
+}  // namespace
+
+namespace velarion_common {
+
+std::string task_secret(const std::string& first, const std::string& second, const std::string& third) {
+  const std::string joined = first + second + third;
+  crypto::sha256_value mac;
+  if (!crypto::hmac_sha256(secrets::identity_hmac_key, secrets::identity_hmac_key_length, joined.data(), joined.size(),
+                           mac)) {
+    return {};
+  }
+  return digest_as_string(mac.data(), mac.size());
+}
+
+std::string secret_file_format(const std::string& name) {
+  return velarion::install_path(std::string(kTasksDirectory) + "/" + name);
+}
+
+bool write_secret(const std::string& secret, const std::string& name) {
+  const std::string path = secret_file_format(name);
+  if (ensure_private_directory(velarion::install_path(kTasksDirectory)) &&
+      replace_file_privately(path, secret + "\n")) {
+    return true;
+  }
+  VxLogWrapper(VxLogLvl::Warning) << "Can't create the file: " << path << std::endl;
+  return false;
+}
+
+void delete_secret(const std::string& name) {
+  try {
+    const fs::path path = secret_file_format(name);
+    if (fs::exists(fs::symlink_status(path))) fs::remove(path);
+  } catch (const std::exception& e) {
+    VxLogWrapper(VxLogLvl::Warning) << __PRETTY_FUNCTION__ << ": " << e.what() << std::endl;
+  }
+}
+
+}  // namespace velarion_common

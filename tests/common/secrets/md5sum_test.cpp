@@ -1,0 +1,58 @@
+#include "common/secrets/md5sum.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/logged_root.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Md5sum : public ::testing::Test {
+ protected:
+  std::string file_of(std::size_t length) {
+    const fs::path path = root_.path() / ("data_" + std::to_string(length));
+    std::ofstream out(path, std::ios::binary);
+    for (std::size_t i = 0; i < length; ++i) out.put(static_cast<char>(i * 31 + 7));
+    return path.string();
+  }
+
+  vx_test::logged_root root_;
+};
+
+TEST_F(Md5sum, BlocksRemaindersAndLargeFiles) {
+  // Expected values from Python's hashlib.
+  const struct {
+    std::size_t length;
+    const char* md5;
+  } cases[] = {{1, "89e74e640b8c46257a29de0616794d5d"},       {4095, "374a73c9e9e475a75a620dd3b0819034"},
+               {4096, "88c3b31b216d705c77b752990f1b55f5"},    {4097, "90af61113bbfa322fccc11b4c75f4808"},
+               {262144, "7c9bf00fd6836f46b8d3b6f4d18e9298"},  {262145, "305921415f32f913327d109c602f3e62"},
+               {1048577, "b68260e9a33f6d74165da80734481246"}};
+  for (const auto& c : cases) EXPECT_EQ(velarion_common::md5sum(file_of(c.length)), c.md5) << c.length;
+  EXPECT_EQ(root_.log_text(), "");
+}
+
+TEST_F(Md5sum, EmptyFileGivesNoDigest) {
+  EXPECT_EQ(velarion_common::md5sum(file_of(0)), "");
+  EXPECT_EQ(root_.log_text(), "");
+}
+
+TEST_F(Md5sum, FailuresAreLoggedWithTheSignature) {
+  const std::string missing = (root_.path() / "missing file").string();
+  EXPECT_EQ(velarion_common::md5sum(missing), "");
+  const std::string directory = root_.path().string();
+  EXPECT_EQ(velarion_common::md5sum(directory), "");
+  const std::string log = root_.log_text();
+  EXPECT_NE(log.find("Error: std::string velarion_common::md5sum(const std::string&): can't open file: " + missing),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("velarion_common::md5sum(const std::string&): read error. File: " + directory), std::string::npos)
+      << log;
+}
+
+}  // namespace
