@@ -13,7 +13,9 @@ namespace velarion_lsscsi {
 
 namespace {
 
-// Up to `want` bytes, fewer only at the end of the file; -1 on a read error.
+// Up to `want` bytes; -1 on a read error. A regular file (and a sysfs
+// attribute) returns less than asked only at its end, so a short read ends
+// the loop without a further call that would only return 0.
 long read_up_to(int fd, char* buf, long want) {
   long got = 0;
   while (got < want) {
@@ -22,8 +24,8 @@ long read_up_to(int fd, char* buf, long want) {
       if (errno == EINTR) continue;
       return -1;
     }
-    if (n == 0) break;
     got += n;
+    if (n == 0 || got < want) break;
   }
   return got;
 }

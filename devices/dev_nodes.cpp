@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -77,13 +78,12 @@ void collect_dev_nodes() {
   const std::string& shown = dev_root();
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) return;
-  std::string path = dir + "/";
-  const std::size_t path_base = path.size();
   while (const struct dirent* e = ::readdir(d)) {
-    path.resize(path_base);
-    path += e->d_name;
+    // The entry's type, when the file system gives it, is what lstat would
+    // say; only possible nodes need their numbers and time.
+    if (e->d_type != DT_UNKNOWN && e->d_type != DT_BLK && e->d_type != DT_CHR) continue;
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) continue;
+    if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     const bool block = S_ISBLK(st.st_mode);
     if (!block && !S_ISCHR(st.st_mode)) continue;
     // A cut path would name another node.

@@ -101,15 +101,13 @@ int read_vpd_page(const char* devname, std::uint8_t* page) {
     ::close(fd);
     return 0;
   }
-  int got = 0;
-  while (got < MX_VPD_PAGE) {
-    const ssize_t n = ::read(fd, page + got, static_cast<std::size_t>(MX_VPD_PAGE - got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<int>(n);
-  }
+  // One read: a regular file returns less than asked only at its end.
+  ssize_t got = -1;
+  do {
+    got = ::read(fd, page, MX_VPD_PAGE);
+  } while (got < 0 && errno == EINTR);
   ::close(fd);
-  return got;
+  return got < 0 ? 0 : static_cast<int>(got);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "devices/single_scans.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "devices/c_text.h"
@@ -38,21 +39,41 @@ int non_sg_kind(const char* name) {
   return 0;
 }
 
-// scandir with a selection function whose result lives in a slot; the
-// entries themselves are not needed.
+static_assert(offsetof(struct dirent, d_name) == offsetof(struct dirent64, d_name) &&
+                  offsetof(struct dirent, d_type) == offsetof(struct dirent64, d_type) &&
+                  offsetof(struct dirent, d_reclen) == offsetof(struct dirent64, d_reclen),
+              "the kernel's directory records are read as struct dirent");
+
+// What scandir would count with a slot's selection function. A slot takes
+// one entry and rejects all after it, so the scan ends at the first kept
+// entry. Reads the records straight from the kernel: this runs twice for
+// every device, and opendir would add a stat and a buffer each time.
 int scan_into_slot(const char* dir_name, int (*select)(const struct dirent*)) {
-  struct dirent** names = nullptr;
-  const int n = scandir(dir_name, &names, select, nullptr);
-  if (n < 0) return -1;
-  for (int k = 0; k < n; ++k) std::free(names[k]);
-  std::free(names);
-  return n;
+  const int fd = ::open(dir_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  alignas(struct dirent64) char records[8192];
+  for (;;) {
+    const ssize_t n = ::getdents64(fd, records, sizeof records);
+    if (n <= 0) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      return n == 0 ? 0 : -1;
+    }
+    for (ssize_t at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const struct dirent*>(records + at);
+      if (select(entry) != 0) {
+        ::close(fd);
+        return 1;
+      }
+      at += entry->d_reclen;
+    }
+  }
 }
 
-bool is_directory(const char* path) {
-  struct stat st;
-  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
+// chdir(2) itself tells whether a path is a directory, which saves a stat
+// per change on every device: these errors mean it is none.
+bool not_a_directory(int error) { return error == ENOENT || error == ENOTDIR || error == ELOOP; }
 
 // A cut path would name another directory, so a join that does not fit fails.
 bool join(char* out, const char* dir_name, const char* name) {
@@ -108,16 +129,17 @@ int sg_scan(const char* dir_name) {
 
 bool if_directory_chdir(const char* dir_name, const char* name) {
   char path[LMAX_PATH];
-  if (!join(path, dir_name, name)) return false;
-  return is_directory(path) && ::chdir(path) == 0;
+  return join(path, dir_name, name) && ::chdir(path) == 0;
 }
 
 bool if_directory_ch2generic(const char* dir_name) {
   char path[LMAX_PATH];
-  if (join(path, dir_name, "generic") && is_directory(path)) return ::chdir(path) == 0;
+  if (join(path, dir_name, "generic")) {
+    if (::chdir(path) == 0) return true;
+    if (!not_a_directory(errno)) return false;
+  }
   if (sg_scan(dir_name) != 1) return false;
-  if (!join(path, dir_name, aa_sg.name)) return false;
-  return is_directory(path) && ::chdir(path) == 0;
+  return join(path, dir_name, aa_sg.name) && ::chdir(path) == 0;
 }
 
 }  // namespace velarion_lsscsi
