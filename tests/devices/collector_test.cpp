@@ -199,13 +199,13 @@ TEST(Collector, DevicesByTypeMaskAndLunForm) {
     std::uint32_t form;
     list expected;
   } cases[] = {
-      {0x06, 0, with_nvme({{"[0:0:0:0]", "5000c500a1b2c3d4"}, {"[0:0:1:0]", "IBM ULT3580-TD5 1068000001"},
+      {0x06, 0, with_nvme({{"[0:0:0:0]", "5000c500a1b2c3d4"}, {"[0:0:1:0]", "TAPECO TL5-DRIVE 1068000001"},
                            {"[0:0:2:0]", "none"}, {"[1:0:0:0]", "none"}, {"[3:0:0:0]", "ATA SERIAL01"}})},
       {0x06, 1, with_nvme({{"[0:0:0:0]", "5000c500a1b2c3d4"}, {"[0:0:1:0]", "1068000001"},
                            {"[0:0:2:0]", "none"}, {"[1:0:0:0]", "none"},
                            // Guards against cutting the first character when the model is empty.
                            {"[3:0:0:0]", "ATA SERIAL01"}})},
-      {0x04, 2, {{"[0:0:1:0]", "t10.IBM ULT3580-TD5 1068000001"}, {"[0:0:2:0]", "none"}, {"[1:0:0:0]", "none"}}},
+      {0x04, 2, {{"[0:0:1:0]", "t10.TAPECO TL5-DRIVE 1068000001"}, {"[0:0:2:0]", "none"}, {"[1:0:0:0]", "none"}}},
       {0x20, 0, {{"[0:0:3:0]", "0011223344556677"}}},
       {0x40, 7, {{"[0:0:10:0]", "none"}}},
       {0x08, 2, {}},

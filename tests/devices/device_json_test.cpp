@@ -14,7 +14,7 @@ namespace {
 
 vx_lsscsi disk(const std::string& n) {
   vx_lsscsi record;
-  record.set("[0:0:" + n + ":0]", "disk", "ATA", "ST1000", "CC43", "/dev/sd" + n, "/dev/sg" + n, "naa.5000c5" + n);
+  record.set("[0:0:" + n + ":0]", "disk", "ATA", "DK1000", "CC43", "/dev/sd" + n, "/dev/sg" + n, "naa.5000c5" + n);
   return record;
 }
 
@@ -23,7 +23,7 @@ std::string expected_member(const std::string& key, const std::string& n, bool l
          "        \"scsi_path\": \"[0:0:" + n + ":0]\",\n"
          "        \"device_type\": \"disk\",\n"
          "        \"vendor\": \"ATA\",\n"
-         "        \"model\": \"ST1000\",\n"
+         "        \"model\": \"DK1000\",\n"
          "        \"lun\": \"naa.5000c5" + n + "\",\n"
          "        \"revision\": \"CC43\",\n"
          "        \"device_path\": \"\\/dev\\/sd" + n + "\",\n"

@@ -52,14 +52,14 @@ TEST(LuName, DesignatorKindsAndTheirRules) {
       {"port without PIV", {naa(naa8), lu_name_string(), iscsi_port(false)}, "naa.5000c500a1b2c3d4"},
       {"port of another protocol", {naa(naa8), lu_name_string(), iscsi_port(true, 6)}, "naa.5000c500a1b2c3d4"},
       {"name string alone", {lu_name_string()}, "iqn.2004-04.com.example:disk1"},
-      {"t10", {t10("ATA     ST1000DM003-1CH162      Z1D5K7V3")}, "t10.ATA     ST1000DM003-1CH162      Z1D5K7V3"},
+      {"t10", {t10("ATA     DK1000-AB12345      Z1D5K7V3")}, "t10.ATA     DK1000-AB12345      Z1D5K7V3"},
       {"t10 too short", {t10("ATA")}, ""},
-      {"t10 in binary", {t10("ATA     ST1000DM003", 1)}, ""},
+      {"t10 in binary", {t10("ATA     DK1000", 1)}, ""},
       {"order: naa before eui", {eui(hex_bytes("0011223344556677")), naa(naa8)}, "naa.5000c500a1b2c3d4"},
       {"order: eui before uuid", {uuid(uuid18), eui(hex_bytes("0011223344556677"))}, "eui.0011223344556677"},
       {"order: uuid before name string", {lu_name_string(), uuid(uuid18)},
        "uuid.01234567-89ab-cdef-0011-223344556677"},
-      {"order: name string before t10", {t10("ATA     ST1000DM003"), lu_name_string()}, "iqn.2004-04.com.example:disk1"},
+      {"order: name string before t10", {t10("ATA     DK1000"), lu_name_string()}, "iqn.2004-04.com.example:disk1"},
       {"nothing usable", {{1, 0, 5, "\x01\x02\x03\x04"}}, ""},
   };
   vx_test::fake_host host;

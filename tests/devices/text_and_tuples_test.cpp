@@ -49,15 +49,15 @@ TEST(CText, ScnprReturnsWhatItWroteNotTheWouldBeLength) {
 }
 
 TEST(CText, TrimsLikeTrimAllAndInPlace) {
-  EXPECT_EQ(trim_cstring("  ATA\t  ST1000  \n", 64), "ATA\tST1000");
+  EXPECT_EQ(trim_cstring("  ATA\t  DK1000  \n", 64), "ATA\tDK1000");
   EXPECT_EQ(trim_cstring("abcdef", 3), "abc");
   EXPECT_EQ(trim_cstring("   ", 8), "");
 
-  char buf[32] = "  SAMSUNG MZ   ";
+  char buf[32] = "  FLASHCO NV   ";
   EXPECT_EQ(trim_lead_trail(buf, sizeof buf, false, true), 12);
-  EXPECT_STREQ(buf, "  SAMSUNG MZ");
+  EXPECT_STREQ(buf, "  FLASHCO NV");
   EXPECT_EQ(trim_lead_trail(buf, sizeof buf, true, false), 10);
-  EXPECT_STREQ(buf, "SAMSUNG MZ");
+  EXPECT_STREQ(buf, "FLASHCO NV");
 }
 
 struct parse_case {

@@ -62,12 +62,12 @@ TEST_F(VxDevices, SelectsTypesAndTheLunForm) {
   auto result = run({"--types", "0x20", "--lun-form", "0"});
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.out,
-            document({{"[0:0:3:0]", "mediumx", "STK", "SL150", "0200", "-", "-", "0011223344556677"}}));
+            document({{"[0:0:3:0]", "mediumx", "LIBCO", "LIB150", "0200", "-", "-", "0011223344556677"}}));
   result = run({"--types=4", "--lun-form=1"});
   EXPECT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(result.out, document({{"[0:0:1:0]", "tape", "IBM", "ULT3580-TD5", "G350", "-", "-", "1068000001"},
-                                  {"[0:0:2:0]", "tape", "HP", "Ultrium 6-SCSI", "35GD", "-", "-", "none"},
-                                  {"[1:0:0:0]", "tape", "QUANTUM", "LTO-7", "A3J0", "-", "-", "none"}}));
+  EXPECT_EQ(result.out, document({{"[0:0:1:0]", "tape", "TAPECO", "TL5-DRIVE", "G350", "-", "-", "1068000001"},
+                                  {"[0:0:2:0]", "tape", "MEDIAWARE", "DRIVE 6-SAS", "35GD", "-", "-", "none"},
+                                  {"[1:0:0:0]", "tape", "STREAMCO", "STREAM-7", "A3J0", "-", "-", "none"}}));
 }
 
 TEST_F(VxDevices, AFailedPassStillPrintsWhatWasCollected) {
