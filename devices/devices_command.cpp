@@ -1,0 +1,107 @@
+#include "devices/devices_command.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+
+#include "devices/device_json.h"
+#include "devices/scan_roots.h"
+#include "devices/scsi_collector.h"
+
+namespace velarion_lsscsi {
+
+namespace {
+
+bool parse_number(const std::string& text, std::uint32_t& value) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const std::string digits = hex ? text.substr(2) : text;
+  if (digits.empty()) return false;
+  for (const char c : digits) {
+    if (!(hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c)))) {
+      return false;
+    }
+  }
+  errno = 0;
+  const unsigned long long number = std::strtoull(digits.c_str(), nullptr, hex ? 16 : 10);
+  if (errno == ERANGE || number > UINT32_MAX) return false;
+  value = static_cast<std::uint32_t>(number);
+  return true;
+}
+
+}  // namespace
+
+std::string devices_usage() {
+  return "Usage: vx_devices [--sysfs DIR] [--dev DIR] [--types MASK] [--lun-form N]\n"
+         "Prints the SCSI and NVMe devices of this host as a JSON document.\n"
+         "  --sysfs DIR     read sysfs below DIR instead of /sys\n"
+         "  --dev DIR       look for device nodes in DIR instead of /dev\n"
+         "  --types MASK    0x01 all (default), 0x02 disks, 0x04 tapes, 0x20 medium changers,\n"
+         "                  0x40 storage arrays; decimal or 0x hexadecimal\n"
+         "  --lun-form N    0 LU name without its prefix, 1 the part after the model,\n"
+         "                  2 unchanged (default)\n"
+         "  -h, --help      print this help\n";
+}
+
+std::optional<devices_options> parse_devices_options(const std::vector<std::string>& arguments, std::string& error) {
+  devices_options options;
+  for (std::size_t k = 0; k < arguments.size(); ++k) {
+    std::string option = arguments[k];
+    std::optional<std::string> value;
+    const std::size_t equals = option.find('=');
+    if (option.rfind("--", 0) == 0 && equals != std::string::npos) {
+      value = option.substr(equals + 1);
+      option.erase(equals);
+    }
+    if (option == "-h" || option == "--help") {
+      if (value) {
+        error = "option " + option + " takes no value";
+        return std::nullopt;
+      }
+      options.help = true;
+      continue;
+    }
+    if (option != "--sysfs" && option != "--dev" && option != "--types" && option != "--lun-form") {
+      error = "unknown option: " + arguments[k];
+      return std::nullopt;
+    }
+    if (!value) {
+      if (k + 1 == arguments.size()) {
+        error = "option " + option + " needs a value";
+        return std::nullopt;
+      }
+      value = arguments[++k];
+    }
+    if (option == "--sysfs" || option == "--dev") {
+      if (value->empty()) {
+        error = "option " + option + " needs a directory";
+        return std::nullopt;
+      }
+      (option == "--sysfs" ? options.sysfs : options.dev) = *value;
+    } else if (!parse_number(*value, option == "--types" ? options.types : options.lun_form)) {
+      error = "option " + option + " needs a decimal or 0x-hexadecimal number, not \"" + *value + "\"";
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+int run_devices_command(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const std::optional<devices_options> options = parse_devices_options(arguments, error);
+  if (!options) {
+    err << "vx_devices: " << error << "\n" << devices_usage();
+    return 2;
+  }
+  if (options->help) {
+    out << devices_usage();
+    return 0;
+  }
+  set_scan_roots(options->sysfs, options->dev);
+  scsi_collector collector;
+  const int collected = collector.collect();
+  out << get_json(collector.devices(options->types, options->lun_form));
+  out.flush();
+  return collected == 0 ? 0 : 1;
+}
+
+}  // namespace velarion_lsscsi

@@ -1,0 +1,35 @@
+#pragma once
+// The vx_devices command: prints the host's device inventory as the JSON
+// document of device_json.h.
+//
+//   vx_devices [--sysfs DIR] [--dev DIR] [--types MASK] [--lun-form N]
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace velarion_lsscsi {
+
+struct devices_options {
+  std::string sysfs;  // empty: "/sys"
+  std::string dev;    // empty: "/dev"
+  std::uint32_t types = 0x01;
+  std::uint32_t lun_form = 2;
+  bool help = false;
+};
+
+// The options of `arguments` (without the program name); nullopt, with the
+// reason in `error`, for an unknown option, a missing value, or a mask or
+// form that is not a decimal or 0x-hexadecimal 32-bit number.
+std::optional<devices_options> parse_devices_options(const std::vector<std::string>& arguments, std::string& error);
+
+std::string devices_usage();
+
+// Runs the command: 0 after a complete collection, 1 when a pass failed
+// (the document is printed all the same), 2 for a usage error (usage on
+// `err`, nothing on `out`).
+int run_devices_command(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace velarion_lsscsi

@@ -1,0 +1,143 @@
+#include "devices/entry_selection.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iomanip>
+#include <sstream>
+#include <string>
+
+#include "devices/hctl.h"
+#include "devices/scan_log.h"
+
+namespace velarion_lsscsi {
+
+namespace {
+
+std::string quoted(const char* name) {
+  std::ostringstream out;
+  out << std::quoted(name);
+  return out.str();
+}
+
+// Both halves of a scanner message: the text to standard error, the
+// signature and the text to the log file.
+void report(const char* signature, const std::string& text) {
+  log_to_stderr(VxLogLvl::Error, " error: " + text);
+  log_to_file(VxLogLvl::Error, std::string(signature) + ": error: " + text);
+}
+
+// The tuple of a controller entry; false after logging when it is unreadable.
+enum class nvme_name_state { ok, parse_failed, sscanf_failed };
+
+nvme_name_state nvme_host_tuple(const char* name, addr_hctl* tuple) {
+  if (std::strchr(name, ':') != nullptr) {
+    return parse_colon_list(name, tuple) ? nvme_name_state::ok : nvme_name_state::parse_failed;
+  }
+  tuple->h = NVME_HOST_NUM;
+  tuple->t = 0;
+  tuple->l = 0;
+  return std::sscanf(name, "nvme%10d", &tuple->c) == 1 ? nvme_name_state::ok : nvme_name_state::sscanf_failed;
+}
+
+bool nsid_of(const char* name, unsigned* nsid) {
+  const char* n = std::strrchr(name, 'n');
+  return n != nullptr && n[1] != 'v' && std::sscanf(n + 1, "%10u", nsid) == 1;
+}
+
+}  // namespace
+
+int sdev_dir_scan_select(const struct dirent* s) {
+  const char* name = s->d_name;
+  if (std::strstr(name, "mt") != nullptr || std::strstr(name, "ot") != nullptr ||
+      std::strstr(name, "gen") != nullptr) {
+    return 0;
+  }
+  if (std::strncmp(name, "host", 4) == 0 || std::strncmp(name, "target", 6) == 0) return 0;
+  return std::strchr(name, ':') != nullptr ? 1 : 0;
+}
+
+int sdev_scandir_sort(const struct dirent** a, const struct dirent** b) {
+  const char* lname = (*a)->d_name;
+  const char* rname = (*b)->d_name;
+  addr_hctl left;
+  addr_hctl right;
+  if (!parse_colon_list(lname, &left)) {
+    log_to_stderr(VxLogLvl::Error, std::string(" error: left parse failed: ") + (lname ? lname : "<null>"));
+    log_to_file(VxLogLvl::Error,
+                std::string(__PRETTY_FUNCTION__) + ": error: left parse failed:" + (lname ? lname : "<null>"));
+    return -1;
+  }
+  if (!parse_colon_list(rname, &right)) {
+    log_to_stderr(VxLogLvl::Error, std::string(" error: right parse failed: ") + (rname ? rname : "<null>"));
+    log_to_file(VxLogLvl::Error,
+                std::string(__PRETTY_FUNCTION__) + ": error: right parse failed:" + (rname ? rname : "<null>"));
+    return 1;
+  }
+  return cmp_hctl(&left, &right);
+}
+
+int ndev_dir_scan_select(const struct dirent* s) {
+  int number = 0;
+  return std::strncmp(s->d_name, "nvme", 4) == 0 && std::sscanf(s->d_name + 4, "%10d", &number) == 1 ? 1 : 0;
+}
+
+int nhost_scandir_sort(const struct dirent** a, const struct dirent** b) {
+  const char* lname = (*a)->d_name;
+  const char* rname = (*b)->d_name;
+  addr_hctl left;
+  addr_hctl right;
+  switch (nvme_host_tuple(lname, &left)) {
+    case nvme_name_state::parse_failed:
+      report(__PRETTY_FUNCTION__, "left parse failed: " + quoted(lname));
+      return -1;
+    case nvme_name_state::sscanf_failed:
+      report(__PRETTY_FUNCTION__, "left sscanf failed: " + quoted(lname));
+      return -1;
+    case nvme_name_state::ok:
+      break;
+  }
+  switch (nvme_host_tuple(rname, &right)) {
+    case nvme_name_state::parse_failed:
+      report(__PRETTY_FUNCTION__, "right parse failed: " + quoted(rname));
+      return 1;
+    case nvme_name_state::sscanf_failed:
+      report(__PRETTY_FUNCTION__, "right sscanf failed: " + quoted(rname));
+      return -1;
+    case nvme_name_state::ok:
+      break;
+  }
+  return cmp_hctl(&left, &right);
+}
+
+int ndev_dir_scan_select2(const struct dirent* s) {
+  const char* name = s->d_name;
+  if (std::strncmp(name, "nvme", 4) != 0) return 0;
+  const char* n = std::strchr(name + 4, 'n');
+  if (n == nullptr) return 0;
+  int controller = 0;
+  unsigned nsid = 0;
+  return std::sscanf(name + 4, "%10d", &controller) == 1 && std::sscanf(n + 1, "%10u", &nsid) == 1 ? 1 : 0;
+}
+
+int nvme_ns_scandir_sort(const struct dirent** a, const struct dirent** b) {
+  unsigned left = 0;
+  unsigned right = 0;
+  const bool left_ok = nsid_of((*a)->d_name, &left);
+  const bool right_ok = nsid_of((*b)->d_name, &right);
+  // Names without a namespace id go last, where the step reports them.
+  if (left_ok != right_ok) return left_ok ? -1 : 1;
+  if (left_ok && left != right) return left < right ? -1 : 1;
+  return std::strcmp((*a)->d_name, (*b)->d_name);
+}
+
+bool dir_or_link(const struct dirent* s, const char* prefix, int max) {
+  if (s->d_type == DT_DIR) {
+    if (std::strcmp(s->d_name, ".") == 0 || std::strcmp(s->d_name, "..") == 0) return false;
+  } else if (s->d_type != DT_LNK) {
+    return false;
+  }
+  if (prefix == nullptr || max < 1) return true;
+  return std::strncmp(s->d_name, prefix, strnlen(prefix, static_cast<std::size_t>(max))) == 0;
+}
+
+}  // namespace velarion_lsscsi

@@ -1,0 +1,24 @@
+#include "devices/scan_log.h"
+
+#include <ostream>
+
+#include "config/install_root.h"
+#include "logging/destination_factory.h"
+#include "logging/log_wrapper.h"
+
+namespace velarion_lsscsi {
+
+std::string scan_log_file() { return velarion::install_path("log/Velarion.log"); }
+
+void log_to_stderr(VxLogLvl::Level level, const std::string& text) {
+  VxLogWrapper(level, VxDestinationStrategy::MostSpecific, VxDestination::Stderr()) << text << std::endl;
+}
+
+void log_to_file(VxLogLvl::Level level, const std::string& text) {
+  VxLogWrapper(level, VxDestinationStrategy::MostSpecific, VxDestination::File(scan_log_file())) << text
+                                                                                                 << std::endl;
+}
+
+void log_to_default(VxLogLvl::Level level, const std::string& text) { VxLogWrapper(level) << text << std::endl; }
+
+}  // namespace velarion_lsscsi

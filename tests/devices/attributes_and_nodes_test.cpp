@@ -1,0 +1,139 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+#include "devices/attribute.h"
+#include "devices/dev_nodes.h"
+#include "devices/scan_roots.h"
+#include "devices/working_directory.h"
+#include "tests/devices/fake_host.h"
+
+namespace velarion_lsscsi {
+namespace {
+
+TEST(GetValue, ReadsTheFirstLineWhenItFits) {
+  vx_test::fake_host host;
+  const struct {
+    const char* content;
+    int len;
+    const char* value;
+  } cases[] = {
+      {"ATA     \n", 256, "ATA     "},
+      {"8:0", 256, "8:0"},             // no line feed at the end
+      {"first\nsecond\n", 256, "first"},
+      {"\n", 256, ""},
+      {"", 256, ""},                   // empty file
+      {"abcd\n", 5, "abcd"},           // exactly len - 1 characters
+      {"abcd", 5, "abcd"},
+      {"abcde\n", 5, ""},              // does not fit
+      {"abcde", 5, ""},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    const std::string name = "attr" + std::to_string(++k);
+    host.file(name, c.content);
+    char value[256];
+    std::strcpy(value, "unchanged");
+    EXPECT_TRUE(get_value(host.sys().c_str(), name.c_str(), value, c.len)) << name;
+    EXPECT_STREQ(value, c.value) << name;
+  }
+  char value[16] = "unchanged";
+  EXPECT_FALSE(get_value(host.sys().c_str(), "missing", value, sizeof value));
+  EXPECT_STREQ(value, "unchanged");
+}
+
+class DeviceNodes : public ::testing::Test {
+ protected:
+  void SetUp() override { VX_REQUIRE_ROOT(); }
+  std::string node_of(const std::string& dev_attribute, dev_type type) {
+    host_.file("dev_dir/dev", dev_attribute + "\n");
+    char out[LMAX_NODE_OUT];
+    get_dev_node((host_.sys() / "dev_dir").c_str(), out, type);
+    return out;
+  }
+  std::string in_dev(const std::string& name) const { return (host_.dev() / name).string(); }
+  vx_test::fake_host host_;
+};
+
+TEST_F(DeviceNodes, FindsTheNodeOfTheNumbersAndType) {
+  host_.node("sda", true, 8, 0);
+  host_.node("sg0", false, 8, 0);  // same numbers, other type
+  host_.node("st0", false, 9, 0);
+  host_.file("../dev/not_a_node", "plain file");
+  collect_dev_nodes();
+  EXPECT_EQ(node_of("8:0", BLK_DEV), in_dev("sda"));
+  EXPECT_EQ(node_of("8:0", CHR_DEV), in_dev("sg0"));
+  EXPECT_EQ(node_of("9:0", CHR_DEV), in_dev("st0"));
+  EXPECT_EQ(node_of("9:0", BLK_DEV), "-");
+  EXPECT_EQ(node_of("9:1", CHR_DEV), "-");
+  EXPECT_EQ(node_of("abc", CHR_DEV), "-");
+  char out[LMAX_NODE_OUT];
+  EXPECT_FALSE(get_dev_node((host_.sys() / "nowhere").c_str(), out, CHR_DEV));
+  EXPECT_STREQ(out, "-");
+}
+
+TEST_F(DeviceNodes, TheLatestNodeWinsAndTheFirstReadOnEqualTimes) {
+  host_.node("tape_old", false, 9, 0, 1000);
+  host_.node("tape_new", false, 9, 0, 2000);
+  host_.node("tape_older", false, 9, 0, 500);
+  host_.node("disk_a", true, 8, 16, 1000);
+  host_.node("disk_b", true, 8, 16, 1000);
+  collect_dev_nodes();
+  EXPECT_EQ(node_of("9:0", CHR_DEV), in_dev("tape_new"));
+
+  // Which of two equal nodes comes first depends on the directory's order.
+  std::string first_read;
+  for (const dev_node_list* block = dev_node_listhead(); block && first_read.empty(); block = block->next) {
+    for (int k = 0; k < block->count; ++k) {
+      if (block->nodes[k].maj == 8 && block->nodes[k].min == 16) {
+        first_read = block->nodes[k].name;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(node_of("8:16", BLK_DEV), first_read);
+}
+
+TEST_F(DeviceNodes, ManyNodesFillSeveralBlocksAndTheListIsBuiltOnFirstUse) {
+  for (unsigned k = 0; k < 40; ++k) host_.node("sg" + std::to_string(k), false, 21, k);
+  free_dev_node_list();
+  EXPECT_EQ(node_of("21:39", CHR_DEV), in_dev("sg39"));  // builds the list
+  int blocks = 0;
+  int nodes = 0;
+  for (const dev_node_list* block = dev_node_listhead(); block; block = block->next) {
+    ++blocks;
+    nodes += block->count;
+    EXPECT_LE(block->count, DEV_NODE_LIST_ENTRIES);
+  }
+  EXPECT_EQ(nodes, 40);
+  EXPECT_EQ(blocks, 3);
+}
+
+TEST_F(DeviceNodes, SubdirectoriesAndLinksAreNotFollowed) {
+  host_.node("sda", true, 8, 0);
+  std::filesystem::create_directory(host_.dev() / "disk");
+  std::filesystem::create_symlink("../sda", host_.dev() / "disk" / "by-id");
+  std::filesystem::create_symlink("sda", host_.dev() / "root");
+  collect_dev_nodes();
+  int nodes = 0;
+  for (const dev_node_list* block = dev_node_listhead(); block; block = block->next) nodes += block->count;
+  EXPECT_EQ(nodes, 1);
+  EXPECT_EQ(node_of("8:0", BLK_DEV), in_dev("sda"));
+}
+
+TEST_F(DeviceNodes, PathsAreReportedUnderTheDirectoryAsGiven) {
+  host_.node("sdb", true, 8, 16);
+  working_directory_guard back;
+  ASSERT_EQ(::chdir(host_.dev().parent_path().c_str()), 0);
+  set_scan_roots(host_.sys().string(), "dev/");
+  ASSERT_EQ(::chdir("/"), 0);  // the directory was taken against the working directory of the moment
+  collect_dev_nodes();
+  EXPECT_EQ(node_of("8:16", BLK_DEV), "dev/sdb");
+}
+
+}  // namespace
+}  // namespace velarion_lsscsi

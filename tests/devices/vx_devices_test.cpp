@@ -1,0 +1,103 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/devices/fake_host.h"
+#include "tests/devices/inventory_tree.h"
+#include "tests/support/process.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+// The document as the command prints it, written out independently of the
+// library's writer: "/" appears as "\/".
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '/' ? std::string("\\/") : std::string(1, c);
+  return out;
+}
+
+std::string document(const std::vector<std::vector<std::string>>& records) {
+  static const char* const keys[] = {"scsi_path", "device_type", "vendor", "model", "lun",
+                                     "revision", "device_path", "sg_device_path"};
+  static const int field_of_key[] = {0, 1, 2, 3, 7, 4, 5, 6};
+  std::string text = "{\n";
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    text += "    \"device_" + std::to_string(k + 1) + "\": {\n";
+    for (int f = 0; f < 8; ++f) {
+      text += std::string("        \"") + keys[f] + "\": \"" + escaped(records[k][field_of_key[f]]) + "\",\n";
+    }
+    text += "        \"version\": \"0\"\n    }";
+    text += k + 1 < records.size() ? ",\n" : "\n";
+  }
+  return text + "}\n";
+}
+
+class VxDevices : public ::testing::Test {
+ protected:
+  vx_test::process_result run(std::vector<std::string> arguments, bool with_roots = true) {
+    if (with_roots) {
+      arguments.insert(arguments.begin(), {"--sysfs", host_.sys().string(), "--dev", host_.dev().string()});
+    }
+    return vx_test::run_process(vx_test::build_dir() + "/vx_devices", arguments,
+                                {{{"VELARION_ROOT", host_.root().string()}}, {}});
+  }
+  vx_test::fake_host host_;
+};
+
+TEST_F(VxDevices, PrintsTheInventoryOfATree) {
+  VX_REQUIRE_ROOT();
+  vx_test::build_inventory(host_, true);
+  const auto result = run({});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, document(vx_test::expected_inventory(host_.dev().string())));
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(VxDevices, SelectsTypesAndTheLunForm) {
+  vx_test::build_inventory(host_, false);
+  auto result = run({"--types", "0x20", "--lun-form", "0"});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            document({{"[0:0:3:0]", "mediumx", "LIBCO", "LIB150", "0200", "-", "-", "0011223344556677"}}));
+  result = run({"--types=4", "--lun-form=1"});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, document({{"[0:0:1:0]", "tape", "TAPECO", "TL5-DRIVE", "G350", "-", "-", "1068000001"},
+                                  {"[0:0:2:0]", "tape", "MEDIAWARE", "DRIVE 6-SAS", "35GD", "-", "-", "none"},
+                                  {"[1:0:0:0]", "tape", "STREAMCO", "STREAM-7", "A3J0", "-", "-", "none"}}));
+}
+
+TEST_F(VxDevices, AFailedPassStillPrintsWhatWasCollected) {
+  host_.file("class/nvme/nvme0/model", "ABC 512G\n");
+  host_.file("class/nvme/nvme0/cntlid", "1\n");
+  host_.dir("class/nvme/nvme0/nvme0n1");
+  const auto result = run({});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out, document({{"[N:0:1:1]", "disk", "-", "ABC 512G__1", "-", "-", "-", "none"}}));
+  EXPECT_THAT(result.err, HasSubstr("Error: scsi mid level may not be loaded!"));
+  EXPECT_THAT(host_.log_text(), HasSubstr("gather_scsi_devices_info(): scsi mid level may not be loaded!"));
+}
+
+TEST_F(VxDevices, UsageErrorsAndHelp) {
+  const std::vector<std::vector<std::string>> wrong = {
+      {"--bogus"}, {"--types", "abc"}, {"--types"}, {"--lun-form", "-1"}, {"--types", "0x"},
+      {"--types", "4294967296"}, {"--sysfs", ""}, {"extra"}, {"--help=yes"},
+  };
+  for (const auto& arguments : wrong) {
+    const auto result = run(arguments, false);
+    EXPECT_EQ(result.exit_status, 2) << arguments[0];
+    EXPECT_EQ(result.out, "") << arguments[0];
+    EXPECT_THAT(result.err, HasSubstr("Usage: vx_devices [--sysfs DIR] [--dev DIR] [--types MASK] [--lun-form N]"));
+  }
+  for (const char* help : {"-h", "--help"}) {
+    const auto result = run({help}, false);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_THAT(result.out, HasSubstr("Usage: vx_devices"));
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+}  // namespace
