@@ -59,17 +59,21 @@ int scsi_collector::gather_nvme_devices_info() {
     const int m = scandir(controller.c_str(), &namespaces, ndev_dir_scan_select2, nvme_ns_scandir_sort);
     if (m < 0) {
       free_entries(controllers, k + 1, n);
-      return result;
+      // The controllers not scanned are missing from the inventory: a failure.
+      return 1;
     }
     for (int j = 0; j < m; ++j) {
       const char* name = namespaces[j]->d_name;
       vx_lsscsi record;
-      result = get_nvme_device_entry(controller.c_str(), controller.size(), name, std::strlen(name), record);
-      if (result == 0) {
+      const int step = get_nvme_device_entry(controller.c_str(), controller.size(), name, std::strlen(name), record);
+      if (step == 0) {
         items.push_back(record);
         std::free(namespaces[j]);
         continue;
       }
+      // A failed namespace fails the pass even when a later controller
+      // succeeds: its records are missing.
+      result = step;
       const std::string text = "Error at getting info of " + std::to_string(j) + " nvme device";
       log_to_stderr(VxLogLvl::Error, text);
       log_to_file(VxLogLvl::Error, std::string(__PRETTY_FUNCTION__) + text);

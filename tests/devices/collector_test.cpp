@@ -103,6 +103,24 @@ TEST(Collector, NvmeNamesAndAttributesThatCannotBeRead) {
   EXPECT_THAT(log, HasSubstr("gather_nvme_devices_info()Error at getting info of 1 nvme device"));
 }
 
+// A namespace that fails on the first controller used to be hidden by a
+// later controller's success: collect returned 0 with records missing.
+TEST(Collector, AFailedNamespaceFailsThePassWhateverFollows) {
+  vx_test::fake_host host;
+  host.dir("bus/scsi/devices");
+  host.file("class/nvme/nvme0/model", "ABC\n");
+  host.file("class/nvme/nvme0/cntlid", "1\n");
+  host.dir("class/nvme/nvme0/nvme0n1nv");  // fails the namespace step
+  host.file("class/nvme/nvme1/model", "DEF\n");
+  host.file("class/nvme/nvme1/cntlid", "2\n");
+  host.dir("class/nvme/nvme1/nvme1n1");
+  scsi_collector collector;
+  vx_test::stderr_capture err;
+  EXPECT_EQ(collector.collect(), 1);
+  EXPECT_THAT(paths_and_luns(collector.devices(TYPES_ALL, 2)),
+              ElementsAre(std::pair<std::string, std::string>("[N:1:2:1]", "none")));
+}
+
 // Guards against collect leaving the process in a sysfs directory.
 TEST(Collector, RestoresTheCallersWorkingDirectory) {
   vx_test::fake_host host;
