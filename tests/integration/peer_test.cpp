@@ -80,7 +80,11 @@ class IntegrationPeer : public ::testing::Test {
     child_environment environment;
     environment.set["VX_COMMAND_TIMEOUT"] = "30";
     const auto run = run_vx_command(keys().path(), {peer.host(), "M", "u", "p"}, environment, 40s);
-    EXPECT_EQ(run.exit_status, 0) << run.out << run.err << "\npeer log:\n" << peer.log().substr(0, 4000);
+    const std::string log = peer.log();
+    EXPECT_EQ(run.exit_status, 0) << run.out << run.err << "\npeer log:\n" << log.substr(0, 4000);
+    for (const char* report : {"ERROR: AddressSanitizer", "runtime error:"}) {
+      EXPECT_EQ(log.find(report), std::string::npos) << "sanitizer report:\n" << log;
+    }
   }
 };
 
