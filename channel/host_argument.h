@@ -12,11 +12,13 @@ inline constexpr const char* management_service = "velarion-vxm";
 
 struct host_and_service {
   std::string host;
-  std::string service;
+  std::string service;  // the service name, or the port in plain decimal
 };
 
-// Splits `text`; empty when it is malformed ("[::1", "[::1]x", "host:",
-// an empty host).
-std::optional<host_and_service> split_host_argument(const std::string& text);
+// Splits `text`; empty when it is malformed ("[::1", "[::1]x", "host:", an
+// empty host) or its port is not a number from 1 to 65535. On failure
+// `fault`, when given, receives the reason.
+std::optional<host_and_service> split_host_argument(const std::string& text,
+                                                    std::string* fault = nullptr);
 
 }  // namespace vx_channel

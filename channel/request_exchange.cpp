@@ -3,12 +3,10 @@
 #include <exception>
 #include <iostream>
 
-#include <boost/asio/ip/tcp.hpp>
-
 #include "channel/failure_markers.h"
 #include "channel/host_argument.h"
-#include "config/install_root.h"
-#include "config/key_files.h"
+#include "channel/host_resolution.h"
+#include "channel/key_material.h"
 
 namespace asio = boost::asio;
 
@@ -23,57 +21,113 @@ void report_exception(const std::exception& e) {
 }
 }  // namespace
 
-exchange_status request_exchange::fail(exchange_status status, std::string subject,
-                                       std::string reason) {
-  failure_subject_ = std::move(subject);
-  failure_reason_ = std::move(reason);
-  return status;
+request_exchange::request_exchange() : connect_timer_(io_) {}
+
+request_exchange::~request_exchange() {
+  // The resolver's thread must not reach the event loop once it is gone.
+  if (resolution_) resolution_->abandon();
 }
 
-std::optional<exchange_status> request_exchange::prepare(const std::string& request,
-                                                         const std::string& host) {
-  const auto target = split_host_argument(host);
+void request_exchange::decide(exchange_status status, std::string subject, std::string reason) {
+  verdict_ = status;
+  failure_subject_ = std::move(subject);
+  failure_reason_ = std::move(reason);
+}
+
+exchange_status request_exchange::outcome() const {
+  if (verdict_) return *verdict_;
+  if (client_ && client_->is_server_up()) return exchange_status::reached;
+  return exchange_status::unreachable;
+}
+
+std::optional<exchange_status> request_exchange::start(const std::string& request,
+                                                       const std::string& host) {
+  std::string fault;
+  const auto target = split_host_argument(host, &fault);
   if (!target) {
-    return fail(exchange_status::bad_host, host,
-                "not a host name, an address, host:port or [address]:port");
+    decide(exchange_status::bad_host, host, fault);
+    return verdict_;
   }
-  asio::ip::tcp::resolver resolver(io_);
-  boost::system::error_code error;
-  const auto endpoints = resolver.resolve(target->host, target->service, error);
-  if (error) return fail(exchange_status::bad_host, host, error.message());
+  request_ = request;
+  host_ = host;
+  try {
+    resolution_ = host_resolution::start(
+        io_, target->host, target->service,
+        [this](const boost::system::error_code& error, const vxm_client::endpoint_list& endpoints) {
+          on_resolved(error, endpoints);
+        });
+  } catch (const std::exception& e) {
+    decide(exchange_status::bad_host, host, e.what());
+    return verdict_;
+  }
+  return std::nullopt;
+}
 
+void request_exchange::on_resolved(const boost::system::error_code& error,
+                                   const vxm_client::endpoint_list& endpoints) {
+  resolution_.reset();
+  if (gave_up_) return;
+  unfinished_ = connection_step::connection;
+  if (error) {
+    decide(exchange_status::bad_host, host_, error.message());
+    return give_up();
+  }
   tls_.emplace(asio::ssl::context::sslv23);
-  const std::string authority = velarion::install_path(velarion::key_files::trusted_authority);
-  const std::string certificate = velarion::install_path(velarion::key_files::client_certificate);
-  const std::string key = velarion::install_path(velarion::key_files::client_key);
-  tls_->load_verify_file(authority, error);
-  if (error) return fail(exchange_status::bad_key_file, authority, error.message());
-  tls_->use_certificate_chain_file(certificate, error);
-  if (error) return fail(exchange_status::bad_key_file, certificate, error.message());
-  tls_->use_private_key_file(key, asio::ssl::context::pem, error);
-  if (error) return fail(exchange_status::bad_key_file, key, error.message());
+  if (const auto failure = load_key_material(*tls_)) {
+    decide(exchange_status::bad_key_file, failure->path, failure->reason);
+    return give_up();
+  }
   tls_->set_verify_mode(asio::ssl::verify_peer | asio::ssl::verify_fail_if_no_peer_cert);
-
   try {
     client_ = std::make_shared<vxm_client>(io_, *tls_, endpoints);
   } catch (const std::exception& e) {
     report_exception(e);
-    return exchange_status::no_client;
+    decide(exchange_status::no_client);
+    return give_up();
   }
-  client_->set_request(request);
-  return std::nullopt;
+  client_->set_request(request_);
+  client_->on_connection_settled([this] { connect_timer_.cancel(); });
+}
+
+void request_exchange::on_connect_deadline(const boost::system::error_code& error) {
+  // A deadline that passed while the connection settled counts for nothing.
+  if (error || gave_up_) return;
+  if (client_) {
+    if (!client_->connection_pending()) return;
+    unfinished_ = client_->current_step() == vxm_client::step::connecting ? connection_step::connection
+                                                                          : connection_step::handshake;
+  }
+  decide(exchange_status::connect_timed_out);
+  give_up();
+}
+
+void request_exchange::give_up() {
+  gave_up_ = true;
+  if (resolution_) {
+    resolution_->abandon();
+    resolution_.reset();
+  }
+  connect_timer_.cancel();
+  if (client_) client_->close();
 }
 
 exchange_status request_exchange::run(const std::string& request, const std::string& host,
-                                      std::chrono::seconds time_limit) {
-  if (const auto failed = prepare(request, host)) return *failed;
+                                      const exchange_bounds& bounds) {
+  // Both bounds start before name resolution does.
+  const auto deadline = deadline_after(bounds.whole);
+  const auto connect_deadline = deadline_after(bounds.connect);
+  if (const auto failed = start(request, host)) return *failed;
+  if (connect_deadline) {
+    connect_timer_.expires_at(*connect_deadline);
+    connect_timer_.async_wait([this](const boost::system::error_code& e) { on_connect_deadline(e); });
+  }
   try {
-    if (time_limit.count() > 0) {
-      io_.run_for(time_limit);
+    if (deadline) {
+      io_.run_until(*deadline);
       if (!io_.stopped()) {
         // Closing the socket aborts what is pending; the drain lets those
         // handlers finish while the client still exists.
-        client_->close();
+        give_up();
         io_.restart();
         io_.run_for(drain_bound);
         return exchange_status::timed_out;
@@ -81,24 +135,26 @@ exchange_status request_exchange::run(const std::string& request, const std::str
     } else {
       io_.run();
     }
-    client_->close();
+    if (client_) client_->close();
   } catch (const std::exception& e) {
     report_exception(e);
   }
-  return client_->is_server_up() ? exchange_status::reached : exchange_status::unreachable;
+  return outcome();
 }
 
 exchange_status request_exchange::run_at_most(const std::string& request, const std::string& host,
                                               std::chrono::seconds bound,
                                               std::size_t& handlers_run) {
   handlers_run = 0;
-  if (const auto failed = prepare(request, host)) return *failed;
+  if (const auto failed = start(request, host)) return *failed;
   try {
     handlers_run = io_.run_for(bound);
   } catch (const std::exception& e) {
     report_exception(e);
   }
-  return client_->is_server_up() ? exchange_status::reached : exchange_status::unreachable;
+  // Still resolving: nothing was reached.
+  if (resolution_) give_up();
+  return outcome();
 }
 
 }  // namespace vx_channel

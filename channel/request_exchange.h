@@ -12,32 +12,42 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
 
+#include "channel/exchange_bounds.h"
 #include "channel/vxm_client.h"
 
 namespace vx_channel {
 
+class host_resolution;
+
 enum class exchange_status {
-  reached,      // the reply (and its payload, if any) has been read
-  unreachable,  // connect, handshake, write or reading the reply text failed
-  timed_out,    // the time limit passed before the exchange ended
-  bad_host,     // the host argument is malformed or could not be resolved
-  bad_key_file, // a key file could not be loaded
-  no_client,    // the client could not be created
+  reached,            // the reply (and its payload, if any) has been read
+  unreachable,        // connect, handshake, write or reading the reply text failed
+  timed_out,          // the bound on the whole exchange passed before it ended
+  connect_timed_out,  // the server was not reached within the connect bound
+  bad_host,           // the host argument is malformed or could not be resolved
+  bad_key_file,       // a key file could not be loaded
+  no_client,          // the client could not be created
 };
+
+// The steps of reaching the server, for connect_timed_out.
+enum class connection_step { name_resolution, connection, handshake };
 
 class request_exchange {
  public:
-  request_exchange() = default;
+  request_exchange();
+  ~request_exchange();
   request_exchange(const request_exchange&) = delete;
   request_exchange& operator=(const request_exchange&) = delete;
 
   // Resolves `host` (see host_argument.h), builds the TLS context from the
   // key files, sends `request` and runs the event loop on the calling thread
-  // until the exchange has ended, or until `time_limit` has passed when it is
-  // not zero. The connection is closed on return. Called once.
+  // until the exchange has ended or one of `bounds` has passed; name
+  // resolution counts against both. The connection is closed on return.
+  // Called once.
   exchange_status run(const std::string& request, const std::string& host,
-                      std::chrono::seconds time_limit = std::chrono::seconds::zero());
+                      const exchange_bounds& bounds = {});
 
   // The bounded form used by requestToServer: prepares like run() and runs
   // the event loop for at most `bound`, leaving unfinished operations
@@ -49,18 +59,37 @@ class request_exchange {
   // path, and the reason.
   const std::string& failure_subject() const { return failure_subject_; }
   const std::string& failure_reason() const { return failure_reason_; }
+  // The step that had not finished for connect_timed_out.
+  connection_step unfinished_step() const { return unfinished_; }
 
-  // The client once run() has created it; null otherwise.
+  // The client once the host has been resolved and the key files loaded;
+  // null before and when that failed.
   vxm_client* client() { return client_.get(); }
 
  private:
-  // Resolves, builds the TLS context and the client; a failure status, or
-  // nothing when the client is ready to run.
-  std::optional<exchange_status> prepare(const std::string& request, const std::string& host);
-  exchange_status fail(exchange_status status, std::string subject, std::string reason);
+  // Checks the host argument and starts resolving it; a failure status, or
+  // nothing when the exchange is under way.
+  std::optional<exchange_status> start(const std::string& request, const std::string& host);
+  // Builds the TLS context and the client once the host is resolved.
+  void on_resolved(const boost::system::error_code& error,
+                   const vxm_client::endpoint_list& endpoints);
+  void on_connect_deadline(const boost::system::error_code& error);
+  // Stops whatever is pending: the resolution, the connect bound, the
+  // connection.
+  void give_up();
+  void decide(exchange_status status, std::string subject = {}, std::string reason = {});
+  exchange_status outcome() const;
 
   boost::asio::io_context io_;
+  boost::asio::steady_timer connect_timer_;
+  std::shared_ptr<host_resolution> resolution_;
   std::optional<boost::asio::ssl::context> tls_;
+  std::string request_;
+  std::string host_;
+  bool gave_up_ = false;
+  // Decided by the exchange itself rather than by the client's outcome.
+  std::optional<exchange_status> verdict_;
+  connection_step unfinished_ = connection_step::name_resolution;
   std::string failure_subject_;
   std::string failure_reason_;
   std::shared_ptr<vxm_client> client_;  // last member: destroyed first

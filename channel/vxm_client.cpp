@@ -10,6 +10,9 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/asio/ssl/error.hpp>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include "channel/bounded_copy.h"
 #include "channel/failure_markers.h"
@@ -18,6 +21,19 @@
 #include "records/wire_texts.h"
 
 namespace asio = boost::asio;
+
+namespace {
+
+// The TLS library's reason without the name of its module, which tells an
+// administrator nothing; other errors as the system words them.
+std::string error_text(const boost::system::error_code& error) {
+  if (error.category() == asio::error::get_ssl_category()) {
+    if (const char* text = ::ERR_reason_error_string(static_cast<unsigned long>(error.value()))) return text;
+  }
+  return error.message();
+}
+
+}  // namespace
 
 vxm_client::vxm_client(asio::io_context& io, asio::ssl::context& tls,
                        const endpoint_list& endpoint_list_)
@@ -47,9 +63,19 @@ void vxm_client::set_marker(const char* marker) {
   vx_channel::copy_bounded(reply.data(), reply.size(), marker);
 }
 
-void vxm_client::fail(const char* marker) {
+void vxm_client::fail(const char* marker, const error_code& error) {
   server_up = false;
+  failed = true;
+  reason = error_text(error);
   set_marker(marker);
+}
+
+void vxm_client::settle_connection() {
+  if (!connection_settled) return;
+  // Moved out first: the handler may replace itself or outlive this call.
+  const auto settled = std::move(connection_settled);
+  connection_settled = nullptr;
+  settled();
 }
 
 void vxm_client::connect() {
@@ -66,43 +92,62 @@ bool vxm_client::verify_certificate(bool preverified, asio::ssl::verify_context&
 }
 
 void vxm_client::handle_connect(const error_code& error) {
-  if (error) return fail(vx_channel::handshake_failed);
+  if (error) {
+    fail(vx_channel::handshake_failed, error);
+    return settle_connection();
+  }
+  enter(step::handshaking);
   ssl_stream.async_handshake(asio::ssl::stream_base::client,
                              [this](const error_code& e) { handle_handshake(e); });
   server_up = true;
 }
 
 void vxm_client::handle_handshake(const error_code& error) {
-  if (error) return fail(vx_channel::handshake_failed);
+  if (error) {
+    fail(vx_channel::handshake_failed, error);
+    // The verdict on the server's chain says why it was refused.
+    const long verdict = ::SSL_get_verify_result(ssl_stream.native_handle());
+    if (verdict != X509_V_OK) reason += std::string(": ") + ::X509_verify_cert_error_string(verdict);
+    return settle_connection();
+  }
+  enter(step::writing);
+  settle_connection();
   asio::async_write(ssl_stream, asio::buffer(request),
                     [this](const error_code& e, std::size_t) { handle_write(e); });
 }
 
 void vxm_client::handle_write(const error_code& error) {
-  if (error) return fail(vx_channel::write_failed);
+  if (error) return fail(vx_channel::write_failed, error);
+  enter(step::reading_reply);
   reply.fill('\0');
   ssl_stream.async_read_some(asio::buffer(reply),
                              [this](const error_code& e, std::size_t n) { handle_read(e, n); });
 }
 
 void vxm_client::handle_read(const error_code& error, std::size_t) {
-  if (error) return fail(vx_channel::read_failed);
+  if (error) return fail(vx_channel::read_failed, error);
   const std::string_view text(reply.data(), ::strnlen(reply.data(), reply.size()));
   try {
+    enter(step::reading_payload);
     const auto announced = vx_channel::match_payload_keyword(text, payloads, [this](auto& member) {
       async_read_serialise(member, [this](const error_code& e) { handle_read_serialized_data(e); });
     });
+    if (announced != vx_channel::announcement::payload) enter(step::done);
     if (announced == vx_channel::announcement::server_version) {
       server_version = std::string(text.substr(std::string_view(vx_wire::server_version_keyword).size()));
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    failed = true;
+    reason = e.what();
     set_marker(vx_channel::read_failed);
   }
 }
 
 void vxm_client::handle_read_serialized_data(const error_code& error) {
-  if (!error) return;
+  if (!error) return enter(step::done);
   std::cerr << "vxm_client::handle_read_serialized_data failed: " << error.message() << '\n';
+  failed = true;
+  reason = error_text(error);
   set_marker(vx_channel::read_failed);
 }
 

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ class vxm_client {
  public:
   using endpoint_list = boost::asio::ip::tcp::resolver::results_type;
   using error_code = boost::system::error_code;
+
+  // The steps of an exchange, in order.
+  enum class step { connecting, handshaking, writing, reading_reply, reading_payload, done };
 
   static constexpr std::size_t reply_capacity = 1024;
 
@@ -57,6 +61,21 @@ class vxm_client {
   // operation_aborted. No TLS close notification is sent.
   void close();
 
+  // The step in progress; after a failure the step that failed.
+  step current_step() const { return current; }
+  bool has_failed() const { return failed; }
+  // True while connecting or hand-shaking, before either has failed.
+  bool connection_pending() const {
+    return !failed && (current == step::connecting || current == step::handshaking);
+  }
+  // What the failed step reported: the system's or the TLS library's text,
+  // and the certificate verification's verdict when that refused the
+  // server's chain. Empty while nothing has failed.
+  const std::string& failure_reason() const { return reason; }
+  // `settled` runs once on the event loop, as soon as the connection and the
+  // TLS handshake have both succeeded or one of them has failed.
+  void on_connection_settled(std::function<void()> settled) { connection_settled = std::move(settled); }
+
  private:
   void connect();
   bool verify_certificate(bool preverified, boost::asio::ssl::verify_context& context);
@@ -77,7 +96,9 @@ class vxm_client {
   void set_marker(const char* marker);
   // A step of the exchange failed: the server counts as not reached and
   // `marker` names the step.
-  void fail(const char* marker);
+  void fail(const char* marker, const error_code& error);
+  void enter(step next) { current = next; }
+  void settle_connection();
 
   boost::asio::ssl::stream<boost::asio::ip::tcp::socket> ssl_stream;
   std::string request;
@@ -87,4 +108,8 @@ class vxm_client {
   std::string server_version = "Unknown";
   std::array<char, 8> inbound_header{};
   std::vector<char> inbound_data;
+  step current = step::connecting;
+  bool failed = false;
+  std::string reason;
+  std::function<void()> connection_settled;
 };

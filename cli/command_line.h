@@ -20,12 +20,12 @@ command_kind classify(const QStringList& arguments);
 // further arguments joined by ":PWD_SEPARATE:". Needs four arguments or more.
 QString compose_request(const QStringList& arguments);
 
-// The request as the trace shows it: every occurrence of the user name becomes
-// "username" and every run of characters that belongs to the password field
-// or to an occurrence of the password becomes "******" (an empty password
-// field too). Password characters are marked before any user name is
-// replaced, so no part of the password survives in the trace even when the
-// password and the user name contain or overlap each other.
+// The request as the trace shows it. The user-name field always shows as
+// "username" and the password field as "******" (an empty password too), so
+// neither field hints at the other. Elsewhere every run of characters that
+// belongs to an occurrence of the password becomes "******", an occurrence of
+// the user name that overlaps such a run is masked with it, and every other
+// occurrence of the user name becomes "username".
 QString masked_request(const QStringList& arguments);
 
 }  // namespace vx_cli

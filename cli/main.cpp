@@ -16,16 +16,22 @@
 
 namespace {
 
+// The Failure pair for a bound that is not a whole number of seconds.
+VXGUI::ResultPair bad_setting(const char* variable, const vx_cli::seconds_setting& setting) {
+  return {VXGUI::Failure, QObject::tr("%1 must be a whole number of seconds, not: %2")
+                              .arg(QLatin1String(variable), QString::fromLocal8Bit(setting.text.c_str()))};
+}
+
 VXGUI::ResultPair make_request(const QStringList& arguments) {
-  const auto time_limit = vx_cli::read_seconds_setting(vx_cli::exchange_timeout_variable);
-  if (!time_limit.bound) {
-    return {VXGUI::Failure, QObject::tr("%1 must be a whole number of seconds, not: %2")
-                                .arg(QLatin1String(vx_cli::exchange_timeout_variable),
-                                     QString::fromLocal8Bit(time_limit.text.c_str()))};
-  }
+  const auto whole = vx_cli::read_seconds_setting(vx_cli::exchange_timeout_variable);
+  if (!whole.bound) return bad_setting(vx_cli::exchange_timeout_variable, whole);
+  const auto connect =
+      vx_cli::read_seconds_setting(vx_cli::connect_timeout_variable, vx_channel::default_connect_bound);
+  if (!connect.bound) return bad_setting(vx_cli::connect_timeout_variable, connect);
   const QByteArray request = vx_cli::compose_request(arguments).toUtf8();
   const QByteArray host = arguments.at(0).toUtf8();
-  return VXGUI::requestOfString(request.toStdString(), host.toStdString(), *time_limit.bound);
+  return VXGUI::requestOfString(request.toStdString(), host.toStdString(),
+                                vx_channel::exchange_bounds{*whole.bound, *connect.bound});
 }
 
 // Writes the document and its line end; false when standard output failed.

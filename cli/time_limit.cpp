@@ -6,11 +6,11 @@
 
 namespace vx_cli {
 
-seconds_setting read_seconds_setting(const char* variable) {
+seconds_setting read_seconds_setting(const char* variable, std::chrono::seconds when_unset) {
   seconds_setting setting;
   const char* text = std::getenv(variable);
   if (text == nullptr || *text == '\0') {
-    setting.bound = std::chrono::seconds::zero();
+    setting.bound = when_unset;
     return setting;
   }
   setting.text = text;
@@ -19,7 +19,9 @@ seconds_setting read_seconds_setting(const char* variable) {
   }
   errno = 0;
   const unsigned long long value = std::strtoull(text, nullptr, 10);
-  // Anything beyond a few centuries cannot be told from no bound at all.
+  // Anything beyond a few centuries cannot be told from no bound at all. A
+  // value below this ceiling may still be too far to represent as a
+  // deadline; the exchange then runs without that bound.
   constexpr unsigned long long ceiling = 10ULL * 365 * 24 * 3600 * 100;
   if (errno == ERANGE || value > ceiling) return setting;
   setting.bound = std::chrono::seconds(static_cast<long long>(value));

@@ -9,15 +9,19 @@ namespace vx_cli {
 
 // The bound on the whole exchange.
 inline constexpr char exchange_timeout_variable[] = "VX_COMMAND_TIMEOUT";
+// The bound on reaching the server: name resolution, connection and TLS
+// handshake.
+inline constexpr char connect_timeout_variable[] = "VX_COMMAND_CONNECT_TIMEOUT";
 
 // A bound in whole seconds read from an environment variable.
 struct seconds_setting {
-  // Unset, empty or 0 give zero (no bound); empty when the value is not a
-  // whole number of seconds.
+  // Unset or empty give `when_unset`, 0 gives zero (no bound); empty when the
+  // value is not a whole number of seconds.
   std::optional<std::chrono::seconds> bound;
   // The variable's text as found, for messages.
   std::string text;
 };
-seconds_setting read_seconds_setting(const char* variable);
+seconds_setting read_seconds_setting(const char* variable,
+                                     std::chrono::seconds when_unset = std::chrono::seconds::zero());
 
 }  // namespace vx_cli

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include <boost/asio/io_context.hpp>
@@ -20,15 +21,33 @@ namespace {
 std::string usage() {
   return std::string(
              "Usage: vxm_peer --scenario FILE [--listen ADDRESS] [--port N] [--record FILE]\n"
-             "                [--cert FILE] [--key FILE] [--ca FILE]\n"
+             "                [--deadline SECONDS] [--cert FILE] [--key FILE] [--ca FILE]\n"
              "Listens on ADDRESS (default 127.0.0.1) and PORT (default 0: any free port),\n"
              "prints the port on standard output, and answers each request from the\n"
-             "scenario. Key files default to the installation root (VELARION_ROOT):\n") +
+             "scenario. A connection that does not complete its TLS handshake within\n"
+             "--deadline seconds (default 10, 0: no deadline), or then does not send its\n"
+             "request within as long again, is closed.\n"
+             "Key files default to the installation root (VELARION_ROOT):\n") +
          velarion::key_files::peer_certificate + ", " + velarion::key_files::peer_key + ", " +
          velarion::key_files::trusted_authority +
          ".\n"
-         "Received requests are appended to the --record file as JSON lines.\n"
+         "Received requests are appended to the --record file as JSON lines (a new\n"
+         "file is created readable by its owner only: requests hold passwords).\n"
          "SIGTERM or SIGINT shut it down.\n";
+}
+
+// A day is more than any client needs for its handshake or its request.
+constexpr unsigned long longest_deadline = 24 * 3600;
+
+// Plain decimal digits up to `ceiling`.
+std::optional<unsigned long> whole_number(const std::string& text, unsigned long ceiling) {
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  const unsigned long value = std::stoul(text);
+  if (value > ceiling) return std::nullopt;
+  return value;
 }
 
 struct command_line {
@@ -51,10 +70,13 @@ bool parse(int argc, char* argv[], command_line& out) {
     else if (option == "--key") out.options.files.key = value;
     else if (option == "--ca") out.options.files.authority = value;
     else if (option == "--port") {
-      char* end = nullptr;
-      const unsigned long port = std::strtoul(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || port > 65535) return false;
-      out.options.port = static_cast<std::uint16_t>(port);
+      const auto port = whole_number(value, 65535);
+      if (!port) return false;
+      out.options.port = static_cast<std::uint16_t>(*port);
+    } else if (option == "--deadline") {
+      const auto seconds = whole_number(value, longest_deadline);
+      if (!seconds) return false;
+      out.options.deadline = std::chrono::seconds(*seconds);
     } else {
       return false;
     }

@@ -1,6 +1,9 @@
 #include "peer/peer_server.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <set>
 #include <stdexcept>
@@ -12,6 +15,9 @@
 #include <boost/json/object.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace vx_peer {
 
 namespace asio = boost::asio;
@@ -20,6 +26,10 @@ using error_code = boost::system::error_code;
 
 namespace {
 constexpr const char* unknown_request_reply = "UNKNOWN REQUEST";
+// Pauses between attempts to accept after a failure: short at first, since
+// a descriptor may come free at any moment, never long.
+constexpr std::chrono::milliseconds first_accept_pause{20};
+constexpr std::chrono::milliseconds longest_accept_pause{500};
 }
 
 class session;
@@ -39,15 +49,19 @@ class session_registry {
 class session : public std::enable_shared_from_this<session> {
  public:
   session(tcp::socket socket, asio::ssl::context& tls, const scenario& script,
-          std::ofstream& record, std::shared_ptr<session_registry> registry)
+          std::ofstream& record, std::shared_ptr<session_registry> registry,
+          std::chrono::seconds deadline)
       : stream_(std::move(socket), tls),
         timer_(stream_.get_executor()),
+        deadline_timer_(stream_.get_executor()),
         script_(script),
         record_(record),
-        registry_(std::move(registry)) {}
+        registry_(std::move(registry)),
+        deadline_(deadline) {}
 
   void start() {
     registry_->add(shared_from_this());
+    arm_deadline("no TLS handshake");
     stream_.async_handshake(asio::ssl::stream_base::server,
                             [self = shared_from_this()](const error_code& e) { self->on_handshake(e); });
   }
@@ -55,6 +69,7 @@ class session : public std::enable_shared_from_this<session> {
   void close() {
     error_code ignored;
     timer_.cancel();
+    deadline_timer_.cancel();
     stream_.lowest_layer().close(ignored);
   }
 
@@ -64,12 +79,28 @@ class session : public std::enable_shared_from_this<session> {
     registry_->remove(shared_from_this());
   }
 
+  // Closes the connection unless the step that follows ends within the
+  // deadline; `missing` names that step in the log.
+  void arm_deadline(const char* missing) {
+    if (deadline_.count() <= 0) return;
+    deadline_timer_.expires_after(deadline_);
+    deadline_timer_.async_wait([self = shared_from_this(), missing](const error_code& e) {
+      if (e) return;
+      std::cerr << "vxm_peer: connection closed: " << missing << " within " << self->deadline_.count()
+                << " s\n";
+      self->expired_ = true;
+      // The pending operation completes with an error and finishes the session.
+      self->close();
+    });
+  }
+
   void on_handshake(const error_code& error) {
     if (error) {
-      std::cerr << "vxm_peer: handshake failed: " << error.message() << '\n';
+      if (!expired_) std::cerr << "vxm_peer: handshake failed: " << error.message() << '\n';
       return finish();
     }
     if (script_.on_connect == connect_action::close_after_handshake) return finish();
+    arm_deadline("no request");
     stream_.async_read_some(asio::buffer(buffer_), [self = shared_from_this()](const error_code& e,
                                                                               std::size_t n) {
       self->on_request(e, n);
@@ -78,6 +109,7 @@ class session : public std::enable_shared_from_this<session> {
 
   void on_request(const error_code& error, std::size_t bytes) {
     if (error) return finish();
+    deadline_timer_.cancel();
     const std::string request(buffer_.data(), bytes);
     if (record_.is_open()) {
       record_ << boost::json::serialize(boost::json::object{{"request", request}}) << '\n';
@@ -154,9 +186,12 @@ class session : public std::enable_shared_from_this<session> {
 
   asio::ssl::stream<tcp::socket> stream_;
   asio::steady_timer timer_;
+  asio::steady_timer deadline_timer_;
   const scenario& script_;
   std::ofstream& record_;
   std::shared_ptr<session_registry> registry_;
+  std::chrono::seconds deadline_;
+  bool expired_ = false;
   std::array<char, 64 * 1024> buffer_{};
   const scenario_entry* entry_ = nullptr;
   std::string reply_;
@@ -183,16 +218,28 @@ void load_tls_files(asio::ssl::context& tls, const tls_files& files) {
   tls.set_verify_mode(asio::ssl::verify_peer | asio::ssl::verify_fail_if_no_peer_cert);
 }
 
+// Creates the record with mode 0600 when it does not exist yet, before a byte
+// is written; an existing file keeps its mode.
+void create_private_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("cannot open " + path + " for appending: " + std::strerror(errno));
+  ::close(fd);
+}
+
 }  // namespace
 
 peer_server::peer_server(asio::io_context& io, scenario script, const peer_options& options)
     : io_(io),
       tls_(asio::ssl::context::tls_server),
       acceptor_(io),
+      accept_retry_(io),
+      accept_pause_(first_accept_pause),
+      deadline_(options.deadline),
       script_(std::move(script)),
       sessions_(std::make_shared<session_registry>()) {
   load_tls_files(tls_, options.files);
   if (!options.record_path.empty()) {
+    create_private_file(options.record_path);
     record_.open(options.record_path, std::ios::app | std::ios::binary);
     if (!record_) throw std::runtime_error("cannot open " + options.record_path + " for appending");
   }
@@ -211,18 +258,32 @@ std::uint16_t peer_server::port() const { return acceptor_.local_endpoint().port
 void peer_server::stop() {
   error_code ignored;
   acceptor_.close(ignored);
+  accept_retry_.cancel();
   sessions_->close_all();
 }
 
 void peer_server::accept() {
   acceptor_.async_accept([this](const error_code& error, tcp::socket socket) {
-    if (error) {
-      if (error == asio::error::operation_aborted) return;
-      std::cerr << "vxm_peer: accept failed: " << error.message() << '\n';
-    } else {
-      std::make_shared<session>(std::move(socket), tls_, script_, record_, sessions_)->start();
-    }
+    if (error == asio::error::operation_aborted) return;
+    if (error) return back_off(error);
+    accept_failures_ = 0;
+    accept_pause_ = first_accept_pause;
+    std::make_shared<session>(std::move(socket), tls_, script_, record_, sessions_, deadline_)->start();
     if (acceptor_.is_open()) accept();
+  });
+}
+
+void peer_server::back_off(const error_code& error) {
+  // Retrying at once would spin as long as the cause lasts (no descriptor
+  // comes free until a connection ends), with a log line per attempt.
+  if (accept_failures_++ == 0) {
+    std::cerr << "vxm_peer: accept failed: " << error.message()
+              << "; retrying with pauses, further failures are not logged\n";
+  }
+  accept_retry_.expires_after(accept_pause_);
+  accept_pause_ = std::min(accept_pause_ * 2, longest_accept_pause);
+  accept_retry_.async_wait([this](const error_code& e) {
+    if (!e && acceptor_.is_open()) accept();
   });
 }
 

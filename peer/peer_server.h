@@ -6,6 +6,7 @@
 // Runs on the event loop it is given; stop() closes the listening socket and
 // every open connection so that the loop runs out of work.
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include "peer/scenario.h"
 
@@ -30,6 +32,9 @@ struct peer_options {
   std::uint16_t port = 0;  // 0: the system picks one
   tls_files files;
   std::string record_path;  // where received requests are appended; empty: nowhere
+  // How long a connection may take for its TLS handshake, and then again for
+  // its request, before it is closed; zero: for ever.
+  std::chrono::seconds deadline{10};
 };
 
 class session_registry;
@@ -37,7 +42,9 @@ class session_registry;
 class peer_server {
  public:
   // Binds and listens; throws std::exception with a clear text when the key
-  // files cannot be loaded or the address cannot be bound.
+  // files cannot be loaded, the record cannot be opened or the address
+  // cannot be bound. A new record file is created readable by its owner
+  // only: it holds passwords in clear.
   peer_server(boost::asio::io_context& io, scenario script, const peer_options& options);
   ~peer_server();
   peer_server(const peer_server&) = delete;
@@ -50,10 +57,17 @@ class peer_server {
 
  private:
   void accept();
+  // Waits before accepting again after a failure (out of descriptors, say),
+  // logging only the first failure of a run of them.
+  void back_off(const boost::system::error_code& error);
 
   boost::asio::io_context& io_;
   boost::asio::ssl::context tls_;
   boost::asio::ip::tcp::acceptor acceptor_;
+  boost::asio::steady_timer accept_retry_;
+  std::chrono::milliseconds accept_pause_;
+  unsigned accept_failures_ = 0;
+  std::chrono::seconds deadline_;
   scenario script_;
   std::ofstream record_;
   std::shared_ptr<session_registry> sessions_;

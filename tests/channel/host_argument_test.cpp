@@ -26,6 +26,9 @@ TEST(ChannelHostArgument, ExplicitPortsAndBareHosts) {
       {"[]:4711", nullptr, nullptr},
       {"[::1]x", nullptr, nullptr},
       {"[::1]:", nullptr, nullptr},
+      {"h:1", "h", "1"},
+      {"h:65535", "h", "65535"},
+      {"h:0080", "h", "80"},
   };
   for (const row& r : rows) {
     const auto split = vx_channel::split_host_argument(r.text);
@@ -34,6 +37,20 @@ TEST(ChannelHostArgument, ExplicitPortsAndBareHosts) {
     EXPECT_EQ(split->host, r.host) << r.text;
     EXPECT_EQ(split->service, r.service) << r.text;
   }
+}
+
+// A port above 65535 once wrapped around (99999 reached port 34463) and a
+// service name after the colon was looked up.
+TEST(ChannelHostArgument, PortsOutsideOneTo65535AreRefused) {
+  for (const char* text : {"127.0.0.1:99999", "127.0.0.1:65536", "h:0", "h:00", "[::1]:70000",
+                           "h:http", "h:+80", "h:-1", "h:8 0", "h:0x50", "h:18446744073709551697"}) {
+    std::string fault;
+    EXPECT_FALSE(vx_channel::split_host_argument(text, &fault).has_value()) << text;
+    EXPECT_EQ(fault, "the port must be a number from 1 to 65535") << text;
+  }
+  std::string fault;
+  EXPECT_FALSE(vx_channel::split_host_argument("[::1", &fault).has_value());
+  EXPECT_EQ(fault, "not a host name, an address, host:port or [address]:port");
 }
 
 }  // namespace

@@ -53,8 +53,20 @@ TEST(CliMaskedTrace, ReplacesUserAndPasswordEverywhere) {
       {args({"h", "M", "bob", "pw", "pwpw"}), "Musername:PWD_SEPARATE:******:PWD_SEPARATE:******"},
       // Masking once left "username123" for a password that holds the user name.
       {args({"h", "M", "bob", "bob123"}), "Musername:PWD_SEPARATE:******"},
-      {args({"h", "M", "bob123x", "bob123"}), "M******x:PWD_SEPARATE:******"},
-      {args({"h", "M", "alice", "ice"}), "Mal******:PWD_SEPARATE:******"},
+      {args({"h", "M", "bob", "bob123", "bob"}), "Musername:PWD_SEPARATE:******:PWD_SEPARATE:username"},
+      // Masking once showed "******admin" for the user field, which gave the
+      // password away to anyone who knows the account name.
+      {args({"h", "KILL TASK:", "backupadmin", "backup"}), "KILL TASK:username:PWD_SEPARATE:******"},
+      {args({"h", "M", "bob123x", "bob123"}), "Musername:PWD_SEPARATE:******"},
+      {args({"h", "M", "alice", "ice"}), "Musername:PWD_SEPARATE:******"},
+      // Elsewhere a user name around the password is masked with it.
+      {args({"h", "M", "backupadmin", "backup", "backupadmin", "backup"}),
+       "Musername:PWD_SEPARATE:******:PWD_SEPARATE:******:PWD_SEPARATE:******"},
+      {args({"h", "M", "backupadmin", "backup", "for backupadmin!"}),
+       "Musername:PWD_SEPARATE:******:PWD_SEPARATE:for ******!"},
+      // User name and password equal.
+      {args({"h", "M", "same", "same", "same"}), "Musername:PWD_SEPARATE:******:PWD_SEPARATE:******"},
+      {args({"h", "same", "same", "same"}), "******username:PWD_SEPARATE:******"},
       // Overlapping occurrences of the password are masked as one run.
       {args({"h", "aaa", "u", "aa"}), "******username:PWD_SEPARATE:******"},
       {args({"h", "M", "u", ""}), "Musername:PWD_SEPARATE:******"},

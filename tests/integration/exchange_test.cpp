@@ -172,6 +172,62 @@ TEST_F(IntegrationExchange, UnresolvableHostAndMalformedHost) {
   EXPECT_EQ(message.rfind("Unable to resolve host [::1: ", 0), 0u) << message;
 }
 
+// A port above 65535 wrapped around and the credentials went to the port it
+// wrapped to.
+TEST_F(IntegrationExchange, PortOutsideTheRangeIsRefusedBeforeAnythingIsSent) {
+  running_peer peer(keys(), single_reply_scenario("ok"));
+  for (const std::string& host : std::vector<std::string>{"127.0.0.1:" + std::to_string(peer.port() + 65536),
+                                 "127.0.0.1:0", "127.0.0.1:http"}) {
+    expect_failure(run_vx_command(keys().path(), {host, "M", "u", "p"}),
+                   "Unable to resolve host " + host + ": the port must be a number from 1 to 65535");
+  }
+  EXPECT_TRUE(peer.received_requests().empty());
+}
+
+// Replaces the peer certificate under `root` with one of the same authority
+// that has expired.
+void expire_peer_certificate(const pki_root& root) {
+  const auto made = run_process(
+      "/bin/bash",
+      {"-c",
+       "set -e; cd \"$0/keys\"; "
+       "openssl req -new -key peer/peerKey.key -subj '/CN=vxm peer' -out ../peer.csr; "
+       "openssl x509 -req -in ../peer.csr -CA rootCA/serverRootCACert.crt "
+       "-CAkey rootCA/serverRootCAKey.key -CAcreateserial -CAserial ../serial -days -1 "
+       "-out peer/peerCert.crt",
+       root.path().string()});
+  ASSERT_EQ(made.exit_status, 0) << made.err;
+}
+
+// Every refused handshake once gave the same message and nothing said why.
+TEST_F(IntegrationExchange, WhyTheServerWasNotReachedFollowsTheReplyTrace) {
+  pki_root expired;
+  expire_peer_certificate(expired);
+  pki_root other;
+  struct row {
+    const pki_root& client_keys;
+    std::vector<std::string> peer_arguments;
+    const char* reason;
+  };
+  const row rows[] = {
+      {expired, {}, "certificate verify failed: certificate has expired"},
+      {keys(),
+       {"--cert", other.file("keys/peer/peerCert.crt"), "--key", other.file("keys/peer/peerKey.key")},
+       "certificate verify failed: unable to get local issuer certificate"},
+      {keys(), {"--ca", other.file("keys/rootCA/serverRootCACert.crt")}, "tlsv1 alert unknown ca"},
+  };
+  for (const row& r : rows) {
+    running_peer peer(r.client_keys, single_reply_scenario("ok"), r.peer_arguments);
+    const auto run = ask(r.client_keys, peer, "M");
+    expect_failure(run, unreachable_message(peer.host()));
+    const auto trace = run.err.find("From server: ");
+    const auto reason = run.err.find(r.reason);
+    ASSERT_NE(reason, std::string::npos) << r.reason << " not in:\n" << run.err;
+    ASSERT_NE(trace, std::string::npos) << run.err;
+    EXPECT_LT(trace, reason) << run.err;
+  }
+}
+
 TEST_F(IntegrationExchange, MissingKeyFileIsNamed) {
   pki_root root;
   std::filesystem::remove(root.file("keys/vxm/vxmKey.key"));

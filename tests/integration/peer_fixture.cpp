@@ -31,16 +31,25 @@ const pki_root& shared_keys() {
 }
 
 running_peer::running_peer(const pki_root& keys, const std::string& scenario_json,
-                           std::vector<std::string> extra_arguments)
+                           std::vector<std::string> extra_arguments, unsigned descriptor_limit)
     : directory_(make_temp_directory("vx_peer_")) {
   const auto scenario = (directory_ / "scenario.json").string();
   std::ofstream(scenario) << scenario_json;
   std::vector<std::string> arguments{"--scenario", scenario, "--port", "0", "--record",
-                                     (directory_ / "requests.jsonl").string()};
+                                     record_path().string()};
   arguments.insert(arguments.end(), extra_arguments.begin(), extra_arguments.end());
+  std::string program = build_dir() + "/vxm_peer";
+  if (descriptor_limit > 0) {
+    // The shell lowers the limit and then becomes the peer.
+    arguments.insert(arguments.begin(),
+                     {"-c", "ulimit -n " + std::to_string(descriptor_limit) + " && exec \"$0\" \"$@\"",
+                      program});
+    program = "/bin/bash";
+  }
   child_environment environment;
   environment.set["VELARION_ROOT"] = keys.path().string();
-  process_ = std::make_unique<background_process>(build_dir() + "/vxm_peer", arguments, environment);
+  process_ = std::make_unique<background_process>(program, arguments, environment,
+                                                  (directory_ / "peer.log").string());
   const std::string line = process_->read_line(std::chrono::seconds(20));
   if (line.empty()) throw std::runtime_error("vxm_peer did not print its port");
   port_ = static_cast<unsigned>(std::stoul(line));
@@ -53,6 +62,13 @@ running_peer::~running_peer() {
 }
 
 int running_peer::stop() { return process_->stop(); }
+
+std::string running_peer::log() const {
+  std::ifstream file(directory_ / "peer.log");
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
 
 std::vector<std::string> running_peer::received_requests() const {
   std::vector<std::string> requests;
@@ -70,7 +86,8 @@ process_result run_vx_command(const std::filesystem::path& root,
   environment.set["VELARION_ROOT"] = root.string();
   // In a sanitizer build a report must never pass for the tool's own exit
   // status 1.
-  environment.set["ASAN_OPTIONS"] = "exitcode=86";
+  std::string& asan = environment.set["ASAN_OPTIONS"];
+  asan = "exitcode=86" + (asan.empty() ? std::string() : ":" + asan);
   environment.set["UBSAN_OPTIONS"] = "print_stacktrace=1";
   process_result run = run_process(build_dir() + "/vx_command", arguments, environment, bound);
   for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {

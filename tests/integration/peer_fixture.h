@@ -36,10 +36,12 @@ const pki_root& shared_keys();
 
 // The reference peer with a scenario (JSON text), started on an ephemeral
 // port of 127.0.0.1 with the peer keys of `keys`; stopped on destruction.
+// A `descriptor_limit` above zero starts it with that many file descriptors
+// at most (RLIMIT_NOFILE). Its standard error is kept (see log()).
 class running_peer {
  public:
   running_peer(const pki_root& keys, const std::string& scenario_json,
-               std::vector<std::string> extra_arguments = {});
+               std::vector<std::string> extra_arguments = {}, unsigned descriptor_limit = 0);
   ~running_peer();
 
   // "127.0.0.1:<port>"
@@ -47,6 +49,10 @@ class running_peer {
   unsigned port() const { return port_; }
   // The requests the peer received, in order.
   std::vector<std::string> received_requests() const;
+  // The file the peer records them in (--record).
+  std::filesystem::path record_path() const { return directory_ / "requests.jsonl"; }
+  // What the peer wrote on standard error so far.
+  std::string log() const;
   // Stops the peer; its exit status.
   int stop();
 
@@ -56,7 +62,8 @@ class running_peer {
   unsigned port_ = 0;
 };
 
-// Runs vx_command with `arguments` and VELARION_ROOT set to `root`.
+// Runs vx_command with `arguments` and VELARION_ROOT set to `root`. Options
+// given in ASAN_OPTIONS are kept.
 process_result run_vx_command(const std::filesystem::path& root,
                               const std::vector<std::string>& arguments,
                               child_environment environment = {},

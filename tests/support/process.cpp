@@ -41,9 +41,11 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
   return result;
 }
 
-// Starts the child with stdout (and optionally stderr) connected to pipes.
+// Starts the child with stdout (and optionally stderr) connected to pipes, or
+// stderr to `error_file`.
 pid_t spawn(const std::string& program, const std::vector<std::string>& arguments,
-            const child_environment& environment, int& out_fd, int* err_fd) {
+            const child_environment& environment, int& out_fd, int* err_fd,
+            const std::string& error_file = {}) {
   int out_pipe[2];
   int err_pipe[2] = {-1, -1};
   if (::pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -52,6 +54,9 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& argument
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
   if (err_fd != nullptr) posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  if (err_fd == nullptr && !error_file.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 2, error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
 
   std::vector<std::string> argv_texts{program};
@@ -142,8 +147,9 @@ process_result run_process(const std::string& program, const std::vector<std::st
 
 background_process::background_process(const std::string& program,
                                        const std::vector<std::string>& arguments,
-                                       const child_environment& environment) {
-  pid_ = spawn(program, arguments, environment, out_fd_, nullptr);
+                                       const child_environment& environment,
+                                       const std::string& error_file) {
+  pid_ = spawn(program, arguments, environment, out_fd_, nullptr, error_file);
 }
 
 background_process::~background_process() {

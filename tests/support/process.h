@@ -34,11 +34,14 @@ process_result run_process(const std::string& program, const std::vector<std::st
                            std::chrono::milliseconds bound = std::chrono::seconds(30));
 
 // A child that runs in the background until stop() or destruction, which
-// send SIGTERM and wait (then SIGKILL after a bound).
+// send SIGTERM and wait (then SIGKILL after a bound). Its standard error goes
+// to `error_file` when that is not empty (created or truncated), else to the
+// test's own.
 class background_process {
  public:
   background_process(const std::string& program, const std::vector<std::string>& arguments,
-                     const child_environment& environment = {});
+                     const child_environment& environment = {},
+                     const std::string& error_file = {});
   ~background_process();
   background_process(const background_process&) = delete;
   background_process& operator=(const background_process&) = delete;

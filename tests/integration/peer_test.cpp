@@ -1,0 +1,158 @@
+// vxm_peer against clients that misbehave: connections that never hand-shake
+// or never send a request, descriptors running out, and its request record.
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <gtest/gtest.h>
+
+#include "tests/integration/peer_fixture.h"
+
+namespace vx_test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace asio = boost::asio;
+
+// TCP connections to 127.0.0.1:port that never send a byte; closed on
+// destruction.
+class idle_connections {
+ public:
+  idle_connections(unsigned port, int count) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    for (int i = 0; i < count; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ADD_FAILURE() << "connection " << i << " failed";
+      }
+      fds_.push_back(fd);
+    }
+  }
+  ~idle_connections() { close_all(); }
+  idle_connections(const idle_connections&) = delete;
+  idle_connections& operator=(const idle_connections&) = delete;
+
+  void close_all() {
+    for (const int fd : fds_) ::close(fd);
+    fds_.clear();
+  }
+  int front() const { return fds_.front(); }
+
+ private:
+  std::vector<int> fds_;
+};
+
+// Whether the other end closes `fd` within `bound` (a hang guard, not a
+// measurement).
+bool closed_by_peer(int fd, std::chrono::milliseconds bound) {
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, static_cast<int>(bound.count())) != 1) return false;
+  char byte;
+  return ::read(fd, &byte, 1) <= 0;
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t count = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+class IntegrationPeer : public ::testing::Test {
+ protected:
+  static const pki_root& keys() { return shared_keys(); }
+
+  static void expect_served(const running_peer& peer) {
+    child_environment environment;
+    environment.set["VX_COMMAND_TIMEOUT"] = "30";
+    const auto run = run_vx_command(keys().path(), {peer.host(), "M", "u", "p"}, environment, 40s);
+    const std::string log = peer.log();
+    EXPECT_EQ(run.exit_status, 0) << run.out << run.err << "\npeer log:\n" << log.substr(0, 4000);
+    for (const char* report : {"ERROR: AddressSanitizer", "runtime error:"}) {
+      EXPECT_EQ(log.find(report), std::string::npos) << "sanitizer report:\n" << log;
+    }
+  }
+};
+
+// A connection that never hand-shook, or never sent its request, stayed open
+// for ever.
+TEST_F(IntegrationPeer, ConnectionsAreClosedAtTheirDeadline) {
+  running_peer peer(keys(), single_reply_scenario("ok"), {"--deadline", "1"});
+  idle_connections raw(peer.port(), 1);
+  EXPECT_TRUE(closed_by_peer(raw.front(), 20s)) << "no handshake, still open";
+
+  asio::io_context io;
+  asio::ssl::context tls(asio::ssl::context::tls_client);
+  tls.use_certificate_chain_file(keys().file("keys/vxm/vxmCert.crt"));
+  tls.use_private_key_file(keys().file("keys/vxm/vxmKey.key"), asio::ssl::context::pem);
+  tls.set_verify_mode(asio::ssl::verify_none);
+  asio::ssl::stream<asio::ip::tcp::socket> stream(io, tls);
+  std::optional<boost::system::error_code> handshake;
+  std::optional<boost::system::error_code> read;
+  std::array<char, 64> buffer{};
+  stream.lowest_layer().async_connect(
+      asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<std::uint16_t>(peer.port())),
+      [&](const boost::system::error_code& connected) {
+        if (connected) return void(handshake = connected);
+        stream.async_handshake(asio::ssl::stream_base::client, [&](const boost::system::error_code& e) {
+          handshake = e;
+          if (!e) stream.async_read_some(asio::buffer(buffer), [&](const auto& r, std::size_t) { read = r; });
+        });
+      });
+  io.run_for(20s);
+  ASSERT_TRUE(handshake.has_value());
+  EXPECT_FALSE(*handshake) << handshake->message();
+  ASSERT_TRUE(read.has_value()) << "handshake done, no request, still open";
+  EXPECT_TRUE(*read);
+  EXPECT_NE(peer.log().find("no request within 1 s"), std::string::npos) << peer.log();
+  expect_served(peer);
+}
+
+// Out of descriptors, the peer once retried accept in a tight loop (hundreds
+// of megabytes of log) and served nobody while the idle connections lasted.
+TEST_F(IntegrationPeer, OutOfDescriptorsItBacksOffLogsOnceAndServesAgain) {
+  running_peer peer(keys(), single_reply_scenario("ok"), {}, 40);
+  idle_connections idle(peer.port(), 60);
+  std::this_thread::sleep_for(1500ms);
+  const std::string log = peer.log();
+  EXPECT_EQ(count_of(log, "accept failed"), 1u) << log.substr(0, 4000);
+  EXPECT_NE(log.find("Too many open files"), std::string::npos) << log.substr(0, 4000);
+  idle.close_all();
+  expect_served(peer);
+}
+
+TEST_F(IntegrationPeer, DeadlinesFreeTheDescriptorsOfIdleConnections) {
+  running_peer peer(keys(), single_reply_scenario("ok"), {"--deadline", "1"}, 40);
+  idle_connections idle(peer.port(), 60);
+  expect_served(peer);
+}
+
+// The record, which holds passwords in clear, was created with mode 0644.
+TEST_F(IntegrationPeer, RecordFileIsCreatedPrivate) {
+  const mode_t previous = ::umask(022);
+  running_peer peer(keys(), single_reply_scenario("ok"));
+  ::umask(previous);
+  struct stat status {};
+  ASSERT_EQ(::stat(peer.record_path().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  expect_served(peer);
+  ASSERT_EQ(peer.received_requests().size(), 1u);
+  EXPECT_EQ(peer.received_requests()[0], "Mu:PWD_SEPARATE:p");
+}
+
+}  // namespace
+}  // namespace vx_test
