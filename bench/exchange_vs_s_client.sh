@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# Times N requests of vx_command against the local reference peer and, in the
-# same run, the same exchange made with `openssl s_client` and the same keys.
-# Prints both times and their ratio (vx_command / s_client).
-# Usage: bench/exchange_vs_s_client.sh [N] [build-dir]
+# One management request made by vx_command against the same exchange made
+# by `openssl s_client` (same keys, same request, same reply), in paired runs
+# against two servers:
+#   - a neutral TLS server: socat's OpenSSL listener (TCP_NODELAY, client
+#     certificate required and verified), answering the identity reply;
+#   - vxm_peer, this project's reference peer, with the same reply.
+# Each pair runs both clients back to back (the order alternates from pair to
+# pair); the figure is the median over the pairs of (vx_command / s_client),
+# with the median time of each client beside it. Both clients are timed as
+# whole processes, from fork to exit, by the same shell.
+#
+# It also prints where vx_command's time goes: start-up alone (vx_command -h,
+# which loads and initialises everything and exits), and the request.
+#
+# Usage: bench/exchange_vs_s_client.sh [PAIRS] [BUILD_DIR]   (default 30, build)
 set -euo pipefail
 
-n=${1:-200}
+pairs=${1:-30}
 build=${2:-build}
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -13,39 +24,88 @@ cd "$here"
   echo "build vx_command and vxm_peer first (cmake --build $build)" >&2
   exit 2
 }
+command -v socat > /dev/null || { echo "socat is missing: bash scripts/setup.sh" >&2; exit 2; }
 
 source scripts/lib/peer.sh
-cat > "$peer_root/scenario.json" <<'JSON'
-{"entries": [{"match": "", "reply": "TASK WAS KILLED", "close_after_reply": true}]}
+keys="$peer_root/keys"
+reply='I am Velarion server: 2.7.0'
+request='GET VERSION:admin:PWD_SEPARATE:secret'
+
+cat > "$peer_root/scenario.json" <<JSON
+{"entries": [{"match": "", "reply": "$reply", "close_after_reply": true}]}
 JSON
 start_peer "$build" "$peer_root/scenario.json"
-request='KILL TASK:17admin:PWD_SEPARATE:secret'
-keys="$peer_root/keys"
+vxm_host=$peer_host
 
-now() { date +%s%N; }
+# The neutral server: one process per connection, which writes the reply and
+# closes (TLS close notification, then TCP close).
+socat_port=$(( 20000 + RANDOM % 20000 ))
+printf '%s' "$reply" > "$peer_root/reply.txt"
+socat -T 10 \
+  "OPENSSL-LISTEN:$socat_port,bind=127.0.0.1,reuseaddr,fork,nodelay,cert=$keys/peer/peerCert.crt,key=$keys/peer/peerKey.key,cafile=$keys/rootCA/serverRootCACert.crt,verify=1" \
+  "SYSTEM:cat $peer_root/reply.txt" 2> "$peer_root/socat.log" &
+socat_pid=$!
+trap 'kill $socat_pid 2>/dev/null; stop_peer' EXIT
+for _ in $(seq 100); do
+  (exec 3<> "/dev/tcp/127.0.0.1/$socat_port") 2> /dev/null && break
+  sleep 0.05
+done
+socat_host="127.0.0.1:$socat_port"
 
-run_vx_command() {
-  for ((i = 0; i < n; i++)); do
-    VELARION_ROOT="$peer_root" "$build/vx_command" "$peer_host" 'KILL TASK:17' admin secret \
-      > /dev/null 2>&1 || { echo "vx_command failed" >&2; exit 1; }
-  done
+
+# The clients write their output to $peer_root/out; the output is checked
+# after the timed call, so the check costs neither side anything.
+vx_once() {
+  VELARION_ROOT="$peer_root" "$build/vx_command" "$1" 'GET VERSION:' admin secret > "$peer_root/out" 2> /dev/null
 }
-run_s_client() {
-  for ((i = 0; i < n; i++)); do
-    printf '%s' "$request" | openssl s_client -connect "$peer_host" -quiet \
-      -cert "$keys/vxm/vxmCert.crt" -key "$keys/vxm/vxmKey.key" \
-      -CAfile "$keys/rootCA/serverRootCACert.crt" -verify_return_error > /dev/null 2>&1 \
-      || { echo "openssl s_client failed" >&2; exit 1; }
-  done
+vx_check() { grep -q '"result":1' "$peer_root/out"; }
+s_client_once() {
+  printf '%s' "$request" | openssl s_client -connect "$1" -quiet \
+    -cert "$keys/vxm/vxmCert.crt" -key "$keys/vxm/vxmKey.key" \
+    -CAfile "$keys/rootCA/serverRootCACert.crt" -verify_return_error > "$peer_root/out" 2> /dev/null
+}
+s_client_check() { grep -q "$reply" "$peer_root/out"; }
+startup_once() { "$build/vx_command" -h > "$peer_root/out" 2>&1 || true; }
+startup_check() { grep -q Usage "$peer_root/out"; }
+openssl_version_once() { openssl version > "$peer_root/out"; }
+openssl_version_check() { grep -q OpenSSL "$peer_root/out"; }
+
+# timed FUNCTION ARG: runs FUNCTION ARG, checks its output with FUNCTION's
+# check (named after it), and adds the elapsed microseconds to $elapsed.
+timed() {
+  local t0 t1
+  # Bash's own clock in microseconds: reading it starts no process.
+  t0=${EPOCHREALTIME/./}; "$1" "$2"; t1=${EPOCHREALTIME/./}
+  "${1%_once}_check" || { echo "$1 failed against ${2:-nothing}" >&2; exit 1; }
+  elapsed=$(( t1 - t0 ))
 }
 
-# One warm-up run of each so that both start from a warm page cache.
-n_saved=$n; n=3; run_vx_command; run_s_client; n=$n_saved
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-t0=$(now); run_vx_command; t1=$(now); run_s_client; t2=$(now)
-vx_ms=$(( (t1 - t0) / 1000000 ))
-ssl_ms=$(( (t2 - t1) / 1000000 ))
-echo "requests: $n"
-echo "vx_command:      ${vx_ms} ms total, $(( vx_ms * 1000 / n )) us per request"
-echo "openssl s_client: ${ssl_ms} ms total, $(( ssl_ms * 1000 / n )) us per request"
-awk -v a="$vx_ms" -v b="$ssl_ms" 'BEGIN { printf "ratio vx_command / s_client: %.2f\n", a / b }'
+# pair_series A_FUNCTION B_FUNCTION ARG: prints "median_a median_b median_ratio".
+pair_series() {
+  local a=$1 b=$2 arg=$3 ta tb elapsed
+  local as="" bs="" ratios=""
+  for _ in 1 2 3; do timed "$a" "$arg"; timed "$b" "$arg"; done  # warm caches
+  for ((i = 0; i < pairs; i++)); do
+    if (( i % 2 == 0 )); then timed "$a" "$arg"; ta=$elapsed; timed "$b" "$arg"; tb=$elapsed
+    else timed "$b" "$arg"; tb=$elapsed; timed "$a" "$arg"; ta=$elapsed; fi
+    as+="$ta"$'\n'; bs+="$tb"$'\n'
+    ratios+=$(awk -v x="$ta" -v y="$tb" 'BEGIN { printf "%.4f", x / y }')$'\n'
+  done
+  printf '%s %s %s\n' "$(printf '%s' "$as" | median)" "$(printf '%s' "$bs" | median)" \
+    "$(printf '%s' "$ratios" | median)"
+}
+
+echo "pairs: $pairs (median over pairs; times in milliseconds)"
+printf '%-34s %12s %12s %8s\n' "comparison" "vx_command" "other" "ratio"
+# report NAME: formats the line of pair_series read from standard input.
+report() {
+  local a b ratio
+  read -r a b ratio
+  awk -v n="$1" -v a="$a" -v b="$b" -v r="$ratio" \
+    'BEGIN { printf "%-34s %12.2f %12.2f %8.2f\n", n, a / 1000, b / 1000, r }'
+}
+pair_series vx_once s_client_once "$socat_host" | report "request, neutral server (socat)"
+pair_series vx_once s_client_once "$vxm_host" | report "request, vxm_peer"
+pair_series startup_once openssl_version_once "" | report "start-up (-h / openssl version)"

@@ -268,6 +268,11 @@ void peer_server::accept() {
     if (error) return back_off(error);
     accept_failures_ = 0;
     accept_pause_ = first_accept_pause;
+    // Each answer goes out at once: without this the TLS close that follows
+    // a reply waits for the acknowledgement of the reply, which a client
+    // delays by up to 40 ms (Nagle's rule meeting delayed acknowledgements).
+    error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
     std::make_shared<session>(std::move(socket), tls_, script_, record_, sessions_, deadline_)->start();
     if (acceptor_.is_open()) accept();
   });

@@ -55,6 +55,7 @@ class running_peer {
   std::string log() const;
   // Stops the peer; its exit status.
   int stop();
+  pid_t pid() const { return process_->pid(); }
 
  private:
   std::filesystem::path directory_;

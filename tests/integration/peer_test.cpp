@@ -2,12 +2,17 @@
 // or never send a request, descriptors running out, and its request record.
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/syscall.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -152,6 +157,70 @@ TEST_F(IntegrationPeer, RecordFileIsCreatedPrivate) {
   expect_served(peer);
   ASSERT_EQ(peer.received_requests().size(), 1u);
   EXPECT_EQ(peer.received_requests()[0], "Mu:PWD_SEPARATE:p");
+}
+
+// A copy of descriptor `fd` of process `pid` (pidfd_getfd), or -1.
+int borrow_descriptor(pid_t pid, int fd) {
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd < 0) return -1;
+  const int copy = static_cast<int>(::syscall(SYS_pidfd_getfd, pidfd, fd, 0));
+  ::close(pidfd);
+  return copy;
+}
+
+// Whether the peer's end of the connection whose client end is `client` has
+// TCP_NODELAY set (the peer's descriptors are examined one by one); nothing
+// while the peer has not accepted the connection.
+std::optional<bool> peer_end_has_no_delay(pid_t peer, int client) {
+  sockaddr_storage mine{};
+  socklen_t mine_size = sizeof mine;
+  ::getsockname(client, reinterpret_cast<sockaddr*>(&mine), &mine_size);
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(peer) + "/fd")) {
+    const int fd = borrow_descriptor(peer, std::stoi(entry.path().filename().string()));
+    if (fd < 0) continue;
+    sockaddr_storage theirs{};
+    socklen_t theirs_size = sizeof theirs;
+    const bool same = ::getpeername(fd, reinterpret_cast<sockaddr*>(&theirs), &theirs_size) == 0 &&
+                      theirs_size == mine_size && std::memcmp(&theirs, &mine, mine_size) == 0;
+    int no_delay = 0;
+    socklen_t size = sizeof no_delay;
+    const bool read = same && ::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &no_delay, &size) == 0;
+    ::close(fd);
+    if (same) return read && no_delay != 0;
+  }
+  return std::nullopt;
+}
+
+// Without TCP_NODELAY the TLS close that follows a reply waited for the
+// client's delayed acknowledgement: a 40 ms stall for every s_client request.
+TEST_F(IntegrationPeer, AnswersGoOutWithoutWaitingForAcknowledgements) {
+  running_peer peer(shared_keys(), single_reply_scenario("unused"));
+  idle_connections connection(peer.port(), 1);
+  // The peer sets the option as it accepts; wait until it has accepted.
+  std::optional<bool> no_delay;
+  for (int attempt = 0; attempt < 500 && !no_delay; ++attempt) {
+    no_delay = peer_end_has_no_delay(peer.pid(), connection.front());
+    if (!no_delay) std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_TRUE(no_delay.has_value()) << "the peer's end of the connection was not found";
+  EXPECT_TRUE(*no_delay);
+}
+
+// openssl s_client (which waits for the server's close) gets the reply and
+// the close from the peer, as from any TLS server.
+TEST_F(IntegrationPeer, OpenSslClientGetsTheReplyAndTheClose) {
+  const auto& keys = shared_keys();
+  running_peer peer(keys, R"({"entries": [{"match": "", "reply": "I am Velarion server: 2.7.0",
+                                           "close_after_reply": true}]})");
+  const auto result = run_process(
+      "/bin/sh",
+      {"-c", "printf 'GET VERSION:admin' | openssl s_client -quiet -connect " + peer.host() + " -cert " +
+                 keys.file("keys/vxm/vxmCert.crt") + " -key " + keys.file("keys/vxm/vxmKey.key") + " -CAfile " +
+                 keys.file("keys/rootCA/serverRootCACert.crt") + " -verify_return_error"},
+      {}, 20s);
+  ASSERT_FALSE(result.timed_out) << "s_client never saw the close";
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, "I am Velarion server: 2.7.0");
 }
 
 }  // namespace
