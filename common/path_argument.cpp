@@ -1,0 +1,14 @@
+#include "common/path_argument.h"
+
+#include <cstring>
+
+#include "common/shell_quote.h"
+
+namespace velarion_common {
+
+std::string path_argument(const std::string& path, const char* option_signs) {
+  if (!path.empty() && path.front() != '\0' && std::strchr(option_signs, path.front()) != nullptr) return shell_quote("./" + path);
+  return shell_quote(path);
+}
+
+}  // namespace velarion_common
