@@ -101,16 +101,17 @@ inline bool can_set_immutable(const std::filesystem::path& directory) {
   return ok;
 }
 
-// Runs `body` in a child process that has dropped root to "nobody" (uid and
-// gid 65534), so permissions apply to it; its exit status is the result of
-// `body`. `out` receives what the child wrote to the given descriptor.
-inline int run_unprivileged(const std::function<int(int out_fd)>& body, std::string& out) {
+// Runs `body` in a child process that, when it runs as root, has dropped
+// to `uid` (group too; 65534 is "nobody"), so permissions apply to it; the
+// child's exit status is the result of `body`. `out` receives what the
+// child wrote to the descriptor it was given.
+inline int run_unprivileged(const std::function<int(int out_fd)>& body, std::string& out, uid_t uid = 65534) {
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) return -1;
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipe_fds[0]);
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0)) {
       ::_exit(125);
     }
     ::_exit(body(pipe_fds[1]));
