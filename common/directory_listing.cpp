@@ -54,16 +54,21 @@ fs::path block_directory_to_show(const std::string& path, const char* signature)
   return "/dev";
 }
 
+// One entry of the directory and its name.
+struct named_entry {
+  std::string name;
+  fs::directory_entry entry;
+};
+
 // The entries of `directory` in the order of their paths (all share the
 // parent, so their names decide). False, after a Warning, when the
 // directory cannot be read to its end.
-bool read_sorted_entries(const fs::path& directory, std::vector<fs::directory_entry>& entries,
-                         const char* signature) {
+bool read_sorted_entries(const fs::path& directory, std::vector<named_entry>& entries, const char* signature) {
   try {
     boost::system::error_code error;
     for (fs::directory_iterator it(directory), end; it != end; it.increment(error)) {
       if (error) break;
-      entries.push_back(*it);
+      entries.push_back({it->path().filename().string(), *it});
     }
     if (error) {
       warn(signature, error.message());
@@ -73,9 +78,8 @@ bool read_sorted_entries(const fs::path& directory, std::vector<fs::directory_en
     warn(signature, e.what());
     return false;
   }
-  std::sort(entries.begin(), entries.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
-    return a.path().filename().native() < b.path().filename().native();
-  });
+  std::sort(entries.begin(), entries.end(),
+            [](const named_entry& a, const named_entry& b) { return a.name < b.name; });
   return true;
 }
 
@@ -93,15 +97,14 @@ void append_heading(const fs::path& directory, std::vector<serialized_path>& out
 enum class shown { bare, as_directory, skipped };
 
 template <typename Classify>
-void append_entries(const std::vector<fs::directory_entry>& entries, std::vector<serialized_path>& out,
-                    const char* signature, Classify classify) {
-  for (const fs::directory_entry& entry : entries) {
+void append_entries(std::vector<named_entry>& entries, std::vector<serialized_path>& out, const char* signature,
+                    Classify classify) {
+  for (named_entry& named : entries) {
     try {
-      const shown how = classify(entry);
+      const shown how = classify(named.entry);
       if (how == shown::skipped) continue;
-      std::string name = entry.path().filename().string();
-      if (how == shown::as_directory) name += '/';
-      append(out, std::move(name));
+      if (how == shown::as_directory) named.name += '/';
+      append(out, std::move(named.name));
     } catch (const std::exception& e) {
       warn(signature, e.what());
     }
@@ -130,7 +133,7 @@ std::size_t ls_dirs(std::string path, std::vector<serialized_path>& out) {
   const char* signature = BOOST_CURRENT_FUNCTION;
   const fs::path directory = directory_to_show(path, signature);
   append_heading(directory, out);
-  std::vector<fs::directory_entry> entries;
+  std::vector<named_entry> entries;
   if (!read_sorted_entries(directory, entries, signature)) return out.size();
   append_entries(entries, out, signature, by_status(signature, [](const fs::file_status& status) {
                    return fs::is_directory(status) ? shown::as_directory : shown::skipped;
@@ -141,7 +144,7 @@ std::size_t ls_dirs(std::string path, std::vector<serialized_path>& out) {
 std::size_t ls_dirs_and_files(std::string path, std::vector<serialized_path>& out) {
   const char* signature = BOOST_CURRENT_FUNCTION;
   const fs::path directory = directory_to_show(path, signature);
-  std::vector<fs::directory_entry> entries;
+  std::vector<named_entry> entries;
   if (!read_sorted_entries(directory, entries, signature)) return out.size();
   append_heading(directory, out);
   append_entries(entries, out, signature, by_status(signature, [](const fs::file_status& status) {
@@ -154,7 +157,7 @@ std::size_t ls_block_devices(std::string path, std::vector<serialized_path>& out
   const char* signature = BOOST_CURRENT_FUNCTION;
   const fs::path directory = block_directory_to_show(path, signature);
   append_heading(directory, out);
-  std::vector<fs::directory_entry> entries;
+  std::vector<named_entry> entries;
   if (!read_sorted_entries(directory, entries, signature)) return out.size();
   append_entries(entries, out, signature, [signature](const fs::directory_entry& entry) {
     struct stat status {};
