@@ -10,10 +10,9 @@
 #include <string_view>
 
 #include "records/vxm_payloads.h"
+#include "records/wire_texts.h"
 
 namespace vx_channel {
-
-inline constexpr std::string_view server_version_keyword = "I am Velarion server: ";
 
 // What the reply text announces.
 enum class announcement {
@@ -28,35 +27,36 @@ enum class announcement {
 template <class OnMember>
 announcement match_payload_keyword(std::string_view reply, vxm_payloads& payloads,
                                    OnMember&& on_member) {
+  using namespace vx_wire;
   auto prefix = [&](std::string_view keyword) { return reply.substr(0, keyword.size()) == keyword; };
   auto announce = [&](auto& member) {
     on_member(member);
     return announcement::payload;
   };
-  if (reply == "SEND REPOSITORIES") return announce(payloads.repositories);
-  if (prefix("SEND BACKUP RESOURCES")) return announce(payloads.backup_resources);
-  if (prefix("SEND FILES FOR GRANULAR RESTORE")) return announce(payloads.granular_restore_files);
-  if (prefix(server_version_keyword)) return announcement::server_version;
-  if (prefix("LOOK MODULE HEADER LABELS")) return announce(payloads.header_labels);
-  if (prefix("SEND SERVER TASK LOG")) return announce(payloads.task_log);
-  if (prefix("SEND CLIENT TASK LOG")) return announce(payloads.task_log);
-  if (prefix("SEND CLOUND INFO")) return announce(payloads.cloud_info);
-  if (prefix("LOOK MODULE RESOURCE LIST")) return announce(payloads.resource_list);
-  if (prefix("LOOK MODULE RESTORE PARAMETERS LIST")) return announce(payloads.restore_parameters);
-  if (prefix("LOOK MODULE BACKUP PARAMETERS LIST")) return announce(payloads.backup_parameters);
-  if (prefix("LOOK CATALOG")) return announce(payloads.catalog);
-  if (prefix("LOOK CLIENTS SUPPORTED CRYPTO ALGORITHMS")) return announce(payloads.crypto_algorithms);
-  if (prefix("SEND FILE LISTING")) return announce(payloads.file_listing);
-  if (prefix("SEND ENTITIES DESC")) return announce(payloads.entities_desc);
-  if (prefix("SEND LIST OF EMAIL USERS")) return announce(payloads.email_users);
-  if (prefix("SEND LIST OF MAILBOX FOLDERS")) return announce(payloads.mailbox_folders);
-  if (prefix("SEND LIST OF MAILBOX MESSAGES")) return announce(payloads.mailbox_messages);
-  if (prefix("SEND REQUESTED LSSCSI")) return announce(payloads.lsscsi_devices);
-  if (prefix("SEND REQUESTED EXT LSSCSI")) return announce(payloads.ext_lsscsi_devices);
-  if (prefix("SEND REQUESTED MTX STATUS")) return announce(payloads.mtx_status);
-  if (prefix("CLOUD BACKET LIST")) return announce(payloads.cloud_bucket_list);
-  if (prefix("SERVER MSG GET LIST TAPE CARTRIDGES SUCCEEDED:")) return announce(payloads.tape_cartridges);
-  if (prefix("SEND HEALTH CHECK RESULTS")) return announce(payloads.health_check_results);
+  if (reply == send_repositories) return announce(payloads.repositories);
+  if (prefix(send_backup_resources)) return announce(payloads.backup_resources);
+  if (prefix(send_files_for_granular_restore)) return announce(payloads.granular_restore_files);
+  if (prefix(vx_wire::server_version_keyword)) return announcement::server_version;
+  if (prefix(look_module_header_labels)) return announce(payloads.header_labels);
+  if (prefix(send_server_task_log)) return announce(payloads.task_log);
+  if (prefix(send_client_task_log)) return announce(payloads.task_log);
+  if (prefix(send_cloud_info)) return announce(payloads.cloud_info);
+  if (prefix(look_module_resource_list)) return announce(payloads.resource_list);
+  if (prefix(look_module_restore_parameters_list)) return announce(payloads.restore_parameters);
+  if (prefix(look_module_backup_parameters_list)) return announce(payloads.backup_parameters);
+  if (prefix(look_catalog)) return announce(payloads.catalog);
+  if (prefix(look_clients_supported_crypto_algorithms)) return announce(payloads.crypto_algorithms);
+  if (prefix(send_file_listing)) return announce(payloads.file_listing);
+  if (prefix(send_entities_desc)) return announce(payloads.entities_desc);
+  if (prefix(send_list_of_email_users)) return announce(payloads.email_users);
+  if (prefix(send_list_of_mailbox_folders)) return announce(payloads.mailbox_folders);
+  if (prefix(send_list_of_mailbox_messages)) return announce(payloads.mailbox_messages);
+  if (prefix(send_requested_lsscsi)) return announce(payloads.lsscsi_devices);
+  if (prefix(send_requested_ext_lsscsi)) return announce(payloads.ext_lsscsi_devices);
+  if (prefix(send_requested_mtx_status)) return announce(payloads.mtx_status);
+  if (prefix(cloud_bucket_list)) return announce(payloads.cloud_bucket_list);
+  if (prefix(tape_cartridges_listed)) return announce(payloads.tape_cartridges);
+  if (prefix(send_health_check_results)) return announce(payloads.health_check_results);
   return announcement::nothing;
 }
 

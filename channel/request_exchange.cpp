@@ -5,8 +5,10 @@
 
 #include <boost/asio/ip/tcp.hpp>
 
+#include "channel/failure_markers.h"
 #include "channel/host_argument.h"
 #include "config/install_root.h"
+#include "config/key_files.h"
 
 namespace asio = boost::asio;
 
@@ -41,9 +43,9 @@ std::optional<exchange_status> request_exchange::prepare(const std::string& requ
   if (error) return fail(exchange_status::bad_host, host, error.message());
 
   tls_.emplace(asio::ssl::context::sslv23);
-  const std::string authority = velarion::install_path(trusted_authority_file);
-  const std::string certificate = velarion::install_path(client_certificate_file);
-  const std::string key = velarion::install_path(client_key_file);
+  const std::string authority = velarion::install_path(velarion::key_files::trusted_authority);
+  const std::string certificate = velarion::install_path(velarion::key_files::client_certificate);
+  const std::string key = velarion::install_path(velarion::key_files::client_key);
   tls_->load_verify_file(authority, error);
   if (error) return fail(exchange_status::bad_key_file, authority, error.message());
   tls_->use_certificate_chain_file(certificate, error);
@@ -115,7 +117,7 @@ std::shared_ptr<vxm_client> requestToServer(const std::string& request, const st
   }
   vxm_client* client = exchange->client();
   client->close();
-  if (client->get_reply().rfind("_handshake_failed_", 0) == 0) {
+  if (client->get_reply().rfind(vx_channel::handshake_failed, 0) == 0) {
     status = 2;
     return nullptr;
   }

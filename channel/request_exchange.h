@@ -17,11 +17,6 @@
 
 namespace vx_channel {
 
-// The installation's key files, relative to the installation root.
-inline constexpr const char* trusted_authority_file = "keys/rootCA/serverRootCACert.crt";
-inline constexpr const char* client_certificate_file = "keys/vxm/vxmCert.crt";
-inline constexpr const char* client_key_file = "keys/vxm/vxmKey.key";
-
 enum class exchange_status {
   reached,      // the reply (and its payload, if any) has been read
   unreachable,  // connect, handshake, write or reading the reply text failed

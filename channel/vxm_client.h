@@ -75,6 +75,9 @@ class vxm_client {
 
   // Replaces the reply text with a failure marker (bounded, NUL-terminated).
   void set_marker(const char* marker);
+  // A step of the exchange failed: the server counts as not reached and
+  // `marker` names the step.
+  void fail(const char* marker);
 
   boost::asio::ssl::stream<boost::asio::ip::tcp::socket> ssl_stream;
   std::string request;

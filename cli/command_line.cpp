@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <vector>
 
+#include "records/wire_texts.h"
+
 namespace vx_cli {
 
 namespace {
 
-const QString separator = QStringLiteral(":PWD_SEPARATE:");
+const QString separator = QLatin1String(vx_wire::item_separator);
 const QString user_mask = QStringLiteral("username");
 const QString password_mask = QStringLiteral("******");
 

@@ -17,15 +17,15 @@
 namespace {
 
 VXGUI::ResultPair make_request(const QStringList& arguments) {
-  const auto time_limit = vx_cli::exchange_time_limit();
-  if (!time_limit) {
-    return {VXGUI::Failure,
-            QObject::tr("VX_COMMAND_TIMEOUT must be a whole number of seconds, not: %1")
-                .arg(QString::fromLocal8Bit(qgetenv("VX_COMMAND_TIMEOUT")))};
+  const auto time_limit = vx_cli::read_seconds_setting(vx_cli::exchange_timeout_variable);
+  if (!time_limit.bound) {
+    return {VXGUI::Failure, QObject::tr("%1 must be a whole number of seconds, not: %2")
+                                .arg(QLatin1String(vx_cli::exchange_timeout_variable),
+                                     QString::fromLocal8Bit(time_limit.text.c_str()))};
   }
   const QByteArray request = vx_cli::compose_request(arguments).toUtf8();
   const QByteArray host = arguments.at(0).toUtf8();
-  return VXGUI::requestOfString(request.toStdString(), host.toStdString(), *time_limit);
+  return VXGUI::requestOfString(request.toStdString(), host.toStdString(), *time_limit.bound);
 }
 
 // Writes the document and its line end; false when standard output failed.

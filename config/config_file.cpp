@@ -11,33 +11,14 @@
 #include <fstream>
 #include <sstream>
 
+#include <boost/algorithm/string/trim.hpp>
+
+#include "config/file_io.h"
 #include "config/quoting.h"
 
 namespace vx_config {
 
 namespace {
-
-const char* const kWhiteSpace = " \t\n\r\v\f";
-
-std::string trimmed(const std::string& line) {
-  const auto first = line.find_first_not_of(kWhiteSpace);
-  if (first == std::string::npos) return {};
-  const auto last = line.find_last_not_of(kWhiteSpace);
-  return line.substr(first, last - first + 1);
-}
-
-bool write_all(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // A symbolic link is replaced through its target, as writing in place would do.
 std::string resolved_target(const std::string& fileName) {
@@ -104,7 +85,7 @@ bool ConfigFile::loadConfig(std::string& error) {
   std::string line;
   while (!in.eof() && !in.fail()) {
     std::getline(in, line);
-    line = trimmed(line);
+    boost::algorithm::trim(line);
     if (line.empty()) continue;
     if (line.front() == commentSign) {
       addComment(line.substr(1));
@@ -147,7 +128,8 @@ bool ConfigFile::save(const std::string& fileName) const {
       (void)!::fchown(fd, old.st_uid, old.st_gid);
     }
   }
-  ok = ok && write_all(fd, content.str()) && ::fsync(fd) == 0;
+  const std::string text = content.str();
+  ok = ok && velarion::write_all(fd, text.data(), text.size()) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(temporary.c_str(), target.c_str()) == 0;
   if (!ok) {

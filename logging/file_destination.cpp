@@ -11,27 +11,12 @@
 
 #include <boost/regex.hpp>
 
+#include "config/file_io.h"
+
 namespace VxDestination {
 
 std::atomic<std::uint64_t> FileLogger::max_size_{1048576};
 std::atomic<std::uint64_t> FileLogger::max_rotate_{10};
-
-namespace {
-
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
 
 FileLogger::~FileLogger() { close_file(); }
 
@@ -73,7 +58,7 @@ std::int32_t FileLogger::write_log_impl(const vx_unistring_t& text) {
   }
   if (!reuse && !open_file()) return 1;
   // One write per text: appends of several threads or processes never mix.
-  return write_all(fd_, text.data(), text.size()) ? 0 : 1;
+  return velarion::write_all(fd_, text.data(), text.size()) ? 0 : 1;
 }
 
 bool FileLogger::is_file_max_size_reached() const {

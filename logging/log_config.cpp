@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include <boost/algorithm/string/trim_all.hpp>
+
 #include "common/base/answer_checks.h"
 #include "common/base/name_checks.h"
 #include "config/config_file.h"
@@ -15,7 +17,6 @@
 #include "logging/log_stream.h"
 #include "logging/server_destination.h"
 #include "logging/syslog_destinations.h"
-#include "logging/text_trim.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ bool VxLogStream::load_properties() {
   }
 
   VxLogLvl::Level level = VxLogLvl::Info;
-  if (!VxLogLvl::from_string(vx_logging_detail::trim_all(level_text), level)) level = VxLogLvl::Info;
+  if (!VxLogLvl::from_string(boost::algorithm::trim_all_copy(level_text), level)) level = VxLogLvl::Info;
   global_log_level_.store(VxLogLvl::get_mask(level));
   VxDestination::FileLogger::set_max_size(to_unsigned(size_text));
   VxDestination::FileLogger::set_max_rotate(to_unsigned(rotate_text));

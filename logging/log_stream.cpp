@@ -6,8 +6,9 @@
 #include <ctime>
 #include <set>
 
+#include <boost/algorithm/string/trim_all.hpp>
+
 #include "logging/destination_factory.h"
-#include "logging/text_trim.h"
 
 std::atomic<bool> VxLogStream::m_logging_enabled{true};
 std::atomic<bool> VxLogStream::read_config_{true};
@@ -100,7 +101,7 @@ void VxLogStream::write_to_loggers(const std::string& text, VxLogLvl::Level leve
     }
     if (coloured.empty()) {
       coloured = sequence;
-      for (char c : vx_logging_detail::trim_all(text)) {
+      for (char c : boost::algorithm::trim_all_copy(text)) {
         if (c == '\n') {
           coloured += kColourReset;
           coloured += '\n';

@@ -11,20 +11,25 @@
 #include <boost/asio/signal_set.hpp>
 
 #include "config/install_root.h"
+#include "config/key_files.h"
 #include "peer/peer_server.h"
 #include "peer/scenario.h"
 
 namespace {
 
-constexpr const char* usage =
-    "Usage: vxm_peer --scenario FILE [--listen ADDRESS] [--port N] [--record FILE]\n"
-    "                [--cert FILE] [--key FILE] [--ca FILE]\n"
-    "Listens on ADDRESS (default 127.0.0.1) and PORT (default 0: any free port),\n"
-    "prints the port on standard output, and answers each request from the\n"
-    "scenario. Key files default to the installation root (VELARION_ROOT):\n"
-    "keys/peer/peerCert.crt, keys/peer/peerKey.key, keys/rootCA/serverRootCACert.crt.\n"
-    "Received requests are appended to the --record file as JSON lines.\n"
-    "SIGTERM or SIGINT shut it down.\n";
+std::string usage() {
+  return std::string(
+             "Usage: vxm_peer --scenario FILE [--listen ADDRESS] [--port N] [--record FILE]\n"
+             "                [--cert FILE] [--key FILE] [--ca FILE]\n"
+             "Listens on ADDRESS (default 127.0.0.1) and PORT (default 0: any free port),\n"
+             "prints the port on standard output, and answers each request from the\n"
+             "scenario. Key files default to the installation root (VELARION_ROOT):\n") +
+         velarion::key_files::peer_certificate + ", " + velarion::key_files::peer_key + ", " +
+         velarion::key_files::trusted_authority +
+         ".\n"
+         "Received requests are appended to the --record file as JSON lines.\n"
+         "SIGTERM or SIGINT shut it down.\n";
+}
 
 struct command_line {
   std::string scenario_path;
@@ -32,9 +37,9 @@ struct command_line {
 };
 
 bool parse(int argc, char* argv[], command_line& out) {
-  out.options.files = {velarion::install_path("keys/peer/peerCert.crt"),
-                       velarion::install_path("keys/peer/peerKey.key"),
-                       velarion::install_path("keys/rootCA/serverRootCACert.crt")};
+  out.options.files = {velarion::install_path(velarion::key_files::peer_certificate),
+                       velarion::install_path(velarion::key_files::peer_key),
+                       velarion::install_path(velarion::key_files::trusted_authority)};
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (i + 1 >= argc) return false;
@@ -62,11 +67,11 @@ bool parse(int argc, char* argv[], command_line& out) {
 int main(int argc, char* argv[]) {
   command_line command;
   if (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help")) {
-    std::cout << usage;
+    std::cout << usage();
     return 0;
   }
   if (!parse(argc, argv, command)) {
-    std::cerr << usage;
+    std::cerr << usage();
     return 2;
   }
   try {

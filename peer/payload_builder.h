@@ -25,11 +25,21 @@
 //   "raw_header": "xxxxxxxx"   send these bytes instead of the computed header
 //   "cut_body_at": N           send only the first N bytes of the body, then close
 
+#include <cstddef>
+#include <optional>
+#include <string>
+
 #include <boost/json/object.hpp>
 
-#include "peer/scenario.h"
-
 namespace vx_peer {
+
+// The bytes that follow a reply text.
+struct payload_bytes {
+  std::string header;  // sent as is (8 bytes for a well-formed payload)
+  std::string body;
+  // Send only this many bytes of the body, then close.
+  std::optional<std::size_t> cut_body_at;
+};
 
 // Throws std::runtime_error with a clear text when `description` is not a valid
 // payload description.

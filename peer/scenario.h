@@ -24,18 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "peer/payload_builder.h"
+
 namespace vx_peer {
 
 enum class connect_action { answer, close_after_handshake };
 enum class entry_action { reply, close, never_answer };
-
-// The bytes that follow a reply text.
-struct payload_bytes {
-  std::string header;  // sent as is (8 bytes for a well-formed payload)
-  std::string body;
-  // Send only this many bytes of the body, then close.
-  std::optional<std::size_t> cut_body_at;
-};
 
 struct scenario_entry {
   std::string match;

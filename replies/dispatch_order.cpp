@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "records/wire_texts.h"
 #include "replies/catalogue_replies.h"
 #include "replies/server_replies.h"
 #include "replies/storage_replies.h"
@@ -21,21 +22,21 @@ constexpr test_kind contains_with_request = test_kind::contains_with_request;
 // their keyword, and the three "WRONG RECORD ID:" tests are one decision in
 // which the request picks the row: keep this order.
 constexpr std::array<dispatch_test, dispatch_test_count> order{{
-    {1, starts, "SEND SERVER TASK LOG", "SEND CLIENT TASK LOG", reply_rows::task_log},
+    {1, starts, vx_wire::send_server_task_log, vx_wire::send_client_task_log, reply_rows::task_log},
     {2, starts, "ok", nullptr, reply_rows::ok},
-    {3, starts, "LOOK CLIENTS SUPPORTED CRYPTO ALGORITHMS", nullptr, reply_rows::crypto_algorithms},
-    {4, starts, "LOOK CATALOG", nullptr, reply_rows::catalogue},
-    {5, starts, "LOOK MODULE HEADER LABELS", nullptr, reply_rows::header_labels},
-    {6, starts, "LOOK MODULE RESOURCE LIST", nullptr, reply_rows::resource_list},
+    {3, starts, vx_wire::look_clients_supported_crypto_algorithms, nullptr, reply_rows::crypto_algorithms},
+    {4, starts, vx_wire::look_catalog, nullptr, reply_rows::catalogue},
+    {5, starts, vx_wire::look_module_header_labels, nullptr, reply_rows::header_labels},
+    {6, starts, vx_wire::look_module_resource_list, nullptr, reply_rows::resource_list},
     {7, starts, "BLOCK DEVICE STORAGE WAS ADDED IN POOL", nullptr, reply_rows::block_device_storage_added},
-    {8, starts, "SEND CLOUND INFO", nullptr, reply_rows::cloud_info},
-    {9, starts, "CLOUD BACKET LIST", nullptr, reply_rows::cloud_bucket_list},
-    {10, starts, "SEND REQUESTED MTX STATUS", nullptr, reply_rows::mtx_status},
-    {11, starts, "SEND REQUESTED LSSCSI", nullptr, reply_rows::scsi_device_table},
-    {12, starts, "SEND REQUESTED EXT LSSCSI", nullptr, reply_rows::ext_scsi_device_table},
+    {8, starts, vx_wire::send_cloud_info, nullptr, reply_rows::cloud_info},
+    {9, starts, vx_wire::cloud_bucket_list, nullptr, reply_rows::cloud_bucket_list},
+    {10, starts, vx_wire::send_requested_mtx_status, nullptr, reply_rows::mtx_status},
+    {11, starts, vx_wire::send_requested_lsscsi, nullptr, reply_rows::scsi_device_table},
+    {12, starts, vx_wire::send_requested_ext_lsscsi, nullptr, reply_rows::ext_scsi_device_table},
     {13, starts, "TASK WAS KILLED", nullptr, reply_rows::task_was_killed},
     {14, starts, "REQUEST MEDIA SERVER KILL TASK", nullptr, reply_rows::media_server_kills_task},
-    {15, contains, "SEND FILE LISTING", nullptr, reply_rows::file_listing},
+    {15, contains, vx_wire::send_file_listing, nullptr, reply_rows::file_listing},
     {16, starts, "PATH WAS ADDED IN POOL", nullptr, reply_rows::path_added_in_pool},
     {17, starts, "BLOCK DEVICE WAS DELETED FROM STORAGE CONFIGURATION", nullptr, reply_rows::block_device_deleted},
     {18, starts, "BLOCK DEVICE SIZE WAS INCREASED TO ACTUAL:", nullptr, reply_rows::block_device_size_increased},
@@ -54,16 +55,16 @@ constexpr std::array<dispatch_test, dispatch_test_count> order{{
     {31, starts, "SERVER MSG ADD TAPE CARTRIDGE SUCCEEDED:", nullptr, reply_rows::cartridge_added},
     {32, starts, "SERVER MSG REMOVE TAPE CARTRIDGES SUCCEEDED:", nullptr, reply_rows::cartridges_removed},
     {33, starts, "TAPE LIBRARY WAS DELETED", nullptr, reply_rows::library_deleted},
-    {34, starts, "LOOK MODULE RESTORE PARAMETERS LIST", nullptr, reply_rows::restore_parameters},
-    {35, starts, "SEND BACKUP RESOURCES", nullptr, reply_rows::backup_resources},
-    {36, starts, "SEND FILES FOR GRANULAR RESTORE", nullptr, reply_rows::granular_restore_files},
+    {34, starts, vx_wire::look_module_restore_parameters_list, nullptr, reply_rows::restore_parameters},
+    {35, starts, vx_wire::send_backup_resources, nullptr, reply_rows::backup_resources},
+    {36, starts, vx_wire::send_files_for_granular_restore, nullptr, reply_rows::granular_restore_files},
     {37, starts, "BACKUP TASKS IN PROGRESS BY REPOSITORY CHAIN:", nullptr, reply_rows::tasks_on_repository_chain},
     {38, starts, "VXM AUTH LDAP TEST OK", nullptr, reply_rows::ldap_test_ok},
     {39, starts, "VXM AUTH LDAP OK", nullptr, reply_rows::ldap_auth_ok},
     {40, starts, "VXM GROUPS LDAP:", nullptr, reply_rows::ldap_groups},
-    {41, starts, "I am Velarion server: ", nullptr, reply_rows::server_identity},
+    {41, starts, vx_wire::server_version_keyword, nullptr, reply_rows::server_identity},
     {42, starts, "VX SUITABLE CLIENT FOR CUSTOM RESTORE:", nullptr, reply_rows::custom_restore_client},
-    {43, starts, "LOOK MODULE BACKUP PARAMETERS LIST", nullptr, reply_rows::backup_parameters},
+    {43, starts, vx_wire::look_module_backup_parameters_list, nullptr, reply_rows::backup_parameters},
     {44, starts, "WRONG RESOURCE TYPE OR THERE IS NO ALIAS", nullptr, reply_rows::wrong_resource_type},
     {45, starts, "INVALID EXTRA MODULE PARAMETER:", nullptr, reply_rows::invalid_extra_module_parameter},
     {46, starts, "UNABLE_USE_RELATIVE_PATH", nullptr, reply_rows::relative_path_refused},
@@ -134,7 +135,7 @@ constexpr std::array<dispatch_test, dispatch_test_count> order{{
     {111, starts, "NOT CONNECTION TO SECRET STORAGE:", nullptr, reply_rows::no_secret_storage_connection},
     {112, starts, "EMPTY SECRET STORAGE:", nullptr, reply_rows::secret_storage_empty},
     {113, starts, "DYNAMIC POOL UNAVAILABLE", nullptr, reply_rows::dynamic_pool_unavailable},
-    {114, contains, "SEND ENTITIES DESC", nullptr, reply_rows::entities_description},
+    {114, contains, vx_wire::send_entities_desc, nullptr, reply_rows::entities_description},
     {115, starts, "NO SUCH ENTITIES DESC IN THIS MEDIA", nullptr, reply_rows::no_entities_description},
     {116, starts, "CANT ADD MOVE META TASK TO QUEUE", nullptr, reply_rows::cant_add_move_meta_task},
     {117, starts, "CANT ADD MOVE TASK TO QUEUE", nullptr, reply_rows::cant_add_move_task},
@@ -149,10 +150,10 @@ constexpr std::array<dispatch_test, dispatch_test_count> order{{
     {126, starts, "CEF REPORTING DONE", nullptr, reply_rows::cef_reporting_done},
     {127, starts, "CEF REPORTING INFO:", nullptr, reply_rows::cef_reporting_info},
     {128, starts, "CEF REPORTING FAILURE:", nullptr, reply_rows::cef_reporting_failure},
-    {129, starts, "SEND HEALTH CHECK RESULTS", nullptr, reply_rows::health_check_results},
-    {130, starts, "SEND LIST OF EMAIL USERS", nullptr, reply_rows::email_users},
-    {131, starts, "SEND LIST OF MAILBOX FOLDERS", nullptr, reply_rows::mailbox_folders},
-    {132, starts, "SEND LIST OF MAILBOX MESSAGES", nullptr, reply_rows::mailbox_messages},
+    {129, starts, vx_wire::send_health_check_results, nullptr, reply_rows::health_check_results},
+    {130, starts, vx_wire::send_list_of_email_users, nullptr, reply_rows::email_users},
+    {131, starts, vx_wire::send_list_of_mailbox_folders, nullptr, reply_rows::mailbox_folders},
+    {132, starts, vx_wire::send_list_of_mailbox_messages, nullptr, reply_rows::mailbox_messages},
 }};
 
 constexpr bool numbered_in_order() {

@@ -11,12 +11,13 @@
 #include <QStringList>
 
 #include "records/vxm_payloads.h"
+#include "records/wire_texts.h"
 
 namespace VXGUI {
 
 // Separators inside replies: items of a list, and sub-items of one item.
-inline constexpr const char* list_separator = ":SEPARATE:";
-inline constexpr const char* item_separator = ":PWD_SEPARATE:";
+using vx_wire::item_separator;
+using vx_wire::list_separator;
 
 // Everything one row may read. References only: the caller owns the reply,
 // the request and the payloads for the duration of the row. Rows may move

@@ -1,15 +1,10 @@
-// GCC 12 reports a false "maybe uninitialized" inside std::regex's
-// std::function members when optimising for the sanitizers.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
 #include "common/base/name_checks.h"
 
 #include <sys/utsname.h>
 
 #include <boost/asio/ip/address.hpp>
-#include <regex>
+
+#include "common/base/whole_text_pattern.h"
 
 namespace velarion_common {
 
@@ -26,10 +21,10 @@ namespace vx_utils_common {
 std::string get_nodename() { return velarion_common::get_nodename(); }
 
 bool is_hostname(const std::string& text) {
-  static const std::regex pattern(
+  static const velarion_common::WholeTextPattern pattern(
       "^([a-zA-Z0-9]|[a-zA-Z0-9][a-zA-Z0-9\\-]{0,61}[a-zA-Z0-9])"
       "(\\.([a-zA-Z0-9]|[a-zA-Z0-9][a-zA-Z0-9\\-]{0,61}[a-zA-Z0-9]))*$");
-  return std::regex_match(text, pattern);
+  return pattern.matches(text);
 }
 
 bool is_ip_address(const std::string& text) {

@@ -16,7 +16,11 @@ namespace vx_utils_common {
 // Same as velarion_common::get_nodename.
 std::string get_nodename();
 
-// Dot-separated labels of 1 to 63 letters, digits and inner hyphens.
+// Dot-separated labels of 1 to 63 letters, digits and inner hyphens: the
+// whole text matches
+// "^([a-zA-Z0-9]|[a-zA-Z0-9][a-zA-Z0-9\-]{0,61}[a-zA-Z0-9])(\.([a-zA-Z0-9]|[a-zA-Z0-9][a-zA-Z0-9\-]{0,61}[a-zA-Z0-9]))*$".
+// Safe on texts of any length and on small stacks; a text too long for the
+// matcher's backtracking memory (far beyond any real host name) is refused.
 bool is_hostname(const std::string& text);
 
 // The whole text is an IPv4 or IPv6 address.

@@ -37,17 +37,19 @@ class Version {
   std::uint32_t patch_;
 };
 
-template <class CharT, class Traits>
-std::basic_ostream<CharT, Traits>& operator<<(std::basic_ostream<CharT, Traits>& out, const Version& v) {
-  return out << v.major() << CharT('.') << v.minor() << CharT('.') << v.patch();
-}
-
 // The version text in any character type (digits and dots widen one to one,
 // so no stream or locale is needed for types such as char16_t).
 template <class CharT>
 std::basic_string<CharT> std_string_from(const Version& v) {
   const std::string narrow = std::to_string(v.major()) + '.' + std::to_string(v.minor()) + '.' + std::to_string(v.patch());
   return std::basic_string<CharT>(narrow.begin(), narrow.end());
+}
+
+// Writes the text as one item: a field width applies to all of it, and a
+// stream's locale cannot group the digits.
+template <class CharT, class Traits>
+std::basic_ostream<CharT, Traits>& operator<<(std::basic_ostream<CharT, Traits>& out, const Version& v) {
+  return out << std_string_from<CharT>(v);
 }
 
 inline constexpr Version version_current{2, 7, 0};

@@ -22,10 +22,12 @@ TEST(CliTimeLimit, WholeSecondsFromTheEnvironment) {
     } else {
       ::setenv("VX_COMMAND_TIMEOUT", r.value, 1);
     }
-    const auto limit = vx_cli::exchange_time_limit();
-    ASSERT_EQ(limit.has_value(), r.expected.has_value()) << (r.value ? r.value : "(unset)");
-    if (limit) {
-      EXPECT_EQ(limit->count(), *r.expected);
+    const auto limit = vx_cli::read_seconds_setting(vx_cli::exchange_timeout_variable);
+    ASSERT_EQ(limit.bound.has_value(), r.expected.has_value()) << (r.value ? r.value : "(unset)");
+    if (limit.bound) {
+      EXPECT_EQ(limit.bound->count(), *r.expected);
+    } else {
+      EXPECT_EQ(limit.text, r.value) << "the text is kept for the message";
     }
   }
   ::unsetenv("VX_COMMAND_TIMEOUT");

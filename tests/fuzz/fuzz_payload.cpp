@@ -4,14 +4,15 @@
 // 8 header bytes, then the body as it arrives (shorter than announced means
 // the connection closed mid-body; longer leaves bytes unread).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "channel/payload_decoding.h"
+#include "channel/failure_markers.h"
+#include "channel/payload_framing.h"
 #include "channel/payload_keywords.h"
 #include "records/vxm_payloads.h"
 #include "replies/reply_interpretation.h"
@@ -19,26 +20,18 @@
 
 namespace {
 
-constexpr std::size_t header_bytes = 8;
-
 // True when the payload reached its member; false where the client would
 // report a failed read.
 template <class Member>
 bool read_payload(std::string_view stream, Member& member) {
-  if (stream.size() < header_bytes) return false;
-  const auto length = vx_channel::parse_payload_header(stream.substr(0, header_bytes));
-  if (!length || *length > vx_channel::max_payload_bytes) return false;
-  const std::string_view arrived = stream.substr(header_bytes);
-  if (arrived.size() < *length) return false;
-  // Exactly the announced bytes in a buffer of their own, as the client holds
-  // them, so that the sanitizer sees any read past the body.
-  const std::vector<char> body(arrived.begin(), arrived.begin() + *length);
-  try {
-    vx_channel::decode_payload(body.data(), body.size(), member);
-  } catch (const std::exception&) {
-    return false;
-  }
-  return true;
+  if (stream.size() < vx_channel::payload_header_bytes) return false;
+  const std::string_view header = stream.substr(0, vx_channel::payload_header_bytes);
+  const std::string_view arrived = stream.substr(vx_channel::payload_header_bytes);
+  // The client reads at most the announced bytes, into a buffer of their
+  // own: a copy of exactly those lets the sanitizer see any read past them.
+  const std::size_t length = std::min(arrived.size(), vx_channel::read_payload_header(header).length);
+  const std::vector<char> body(arrived.begin(), arrived.begin() + static_cast<std::ptrdiff_t>(length));
+  return !vx_channel::unframe_payload(header, std::string_view(body.data(), body.size()), member);
 }
 
 }  // namespace
@@ -59,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool delivered = true;
   vx_channel::match_payload_keyword(
       reply, payloads, [&](auto& member) { delivered = read_payload(stream, member); });
-  if (!delivered) reply = "_read_failed_";
+  if (!delivered) reply = vx_channel::read_failed;
   VXGUI::interpretReply(reply, std::string(), payloads);
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <locale>
 #include <sstream>
 
 namespace {
@@ -22,6 +24,19 @@ TEST(CommonVersion, CurrentVersionTexts) {
   wide << Version(3, 14, 15);
   EXPECT_EQ(narrow.str(), "3.14.15");
   EXPECT_EQ(wide.str(), L"3.14.15");
+}
+
+// The stream form padded only the major number to a field width and let a
+// grouping locale write 1,000 for 1000.
+TEST(CommonVersion, StreamFormIsOneItem) {
+  struct Grouping : std::numpunct<char> {
+    char do_thousands_sep() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+  };
+  std::ostringstream out;
+  out.imbue(std::locale(out.getloc(), new Grouping));
+  out << std::setw(12) << std::left << Version(1000, 2, 3) << '|';
+  EXPECT_EQ(out.str(), "1000.2.3    |");
 }
 
 TEST(CommonVersion, CompatibilityRule) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -11,7 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "tests/payloads/payload_archives.h"
+#include <boost/asio/error.hpp>
+
+#include "channel/payload_framing.h"
+#include "tests/channel/payload_archives.h"
 
 namespace {
 
@@ -381,6 +385,54 @@ TEST(PayloadsFailure, HostileBodiesFailWithinBoundedMemory) {
     EXPECT_TRUE(outcome == child_outcome::refused || outcome == child_outcome::other_exception)
         << row.name << ": outcome " << static_cast<int>(outcome);
   }
+}
+
+// The frame as the client reads it: header, limit, body length and decoding
+// in one function; byte surgery on a real frame.
+TEST(PayloadsFraming, HeaderBodyAndDecodingFailuresAreTold) {
+  namespace errc = boost::system::errc;
+  const std::string body = write_archive(catalogue{{"/", 0}, {"/a", 0}});
+  char length_text[16];
+  std::snprintf(length_text, sizeof length_text, "%8zx", body.size());
+  const std::string header = length_text;
+  std::snprintf(length_text, sizeof length_text, "%8zx", body.size() - 5);
+  const std::string short_header = length_text;
+
+  catalogue decoded;
+  EXPECT_FALSE(vx_channel::unframe_payload(header, body, decoded));
+  EXPECT_EQ(decoded.size(), 2u);
+
+  std::string corrupted = body;
+  corrupted[corrupted.find("archive")] = '#';
+  const struct {
+    const char* name;
+    std::string header;
+    std::string body;
+    boost::system::error_code error;
+    const char* diagnostic;
+  } cases[] = {
+      {"header of blanks", "        ", body, make_error_code(errc::invalid_argument), ""},
+      {"header above the limit", "40000001", body, make_error_code(errc::message_size),
+       "announced payload of 1073741825 bytes exceeds the limit of 1073741824 bytes"},
+      {"body cut short", header, body.substr(0, body.size() - 3), boost::asio::error::make_error_code(boost::asio::error::eof),
+       "the payload ended after"},
+      {"no body", header, "", boost::asio::error::make_error_code(boost::asio::error::eof), "the payload ended after 0"},
+      {"length changed to zero", "       0", body, make_error_code(errc::invalid_argument),
+       "unable to decode data: empty payload"},
+      {"length five short", short_header, body,
+       make_error_code(errc::invalid_argument), "unable to decode data: "},
+      {"a corrupted byte", header, corrupted, make_error_code(errc::invalid_argument), "unable to decode data: "},
+  };
+  for (const auto& c : cases) {
+    catalogue target;
+    const auto failure = vx_channel::unframe_payload(c.header, c.body, target);
+    ASSERT_TRUE(failure) << c.name;
+    EXPECT_EQ(failure->error, c.error) << c.name << ": " << failure->error.message();
+    EXPECT_EQ(failure->diagnostic.rfind(c.diagnostic, 0), 0u) << c.name << ": " << failure->diagnostic;
+  }
+  // A header alone says what to read before any body arrives.
+  EXPECT_EQ(vx_channel::read_payload_header(header).length, body.size());
+  EXPECT_FALSE(vx_channel::read_payload_header(header).failure);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/payloads/payload_archives.h"
+#include "tests/channel/payload_archives.h"
 
 namespace {
 

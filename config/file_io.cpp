@@ -1,0 +1,22 @@
+#include "config/file_io.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace velarion {
+
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace velarion
