@@ -66,7 +66,8 @@ bool check_velarion_services(const std::vector<std::string>& services) {
     try {
       resolve(node, service);
     } catch (const std::exception& e) {
-      text += "[ failed ] (" + std::string(e.what()) + ")!\nCheck /etc/services or run vx_init to make required records in it";
+      text += "[ failed ] (" + std::string(e.what()) + ")!\n" +
+              "Check /etc/services or run vx_init to make required records in it";
       VxLogWrapper(VxLogLvl::Error) << text << std::endl;
       return false;
     }

@@ -7,7 +7,9 @@
 namespace velarion_common {
 
 std::string path_argument(const std::string& path, const char* option_signs) {
-  if (!path.empty() && path.front() != '\0' && std::strchr(option_signs, path.front()) != nullptr) return shell_quote("./" + path);
+  const bool option_like =
+      !path.empty() && path.front() != '\0' && std::strchr(option_signs, path.front()) != nullptr;
+  if (option_like) return shell_quote("./" + path);
   return shell_quote(path);
 }
 

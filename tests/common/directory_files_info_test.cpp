@@ -46,7 +46,10 @@ class DirectoryFilesInfo : public ::testing::Test {
     fs::create_directories(tree_ / "dir");
     vx_test::write_file(tree_ / "file", "12345");
     ASSERT_EQ(::chmod((tree_ / "file").c_str(), 0640), 0);
-    ASSERT_EQ(::chown((tree_ / "file").c_str(), 1234, 5678), 0);
+    // Only root may give the file away; others see their own ids.
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown((tree_ / "file").c_str(), 1234, 5678), 0);
+    }
     vx_test::write_file(tree_ / "dir" / "x \"y\"\n", "");
     ASSERT_EQ(::chmod((tree_ / "dir").c_str(), 0755), 0);
     ASSERT_EQ(::chmod((tree_ / "dir" / "x \"y\"\n").c_str(), 0604), 0);
@@ -68,10 +71,11 @@ TEST_F(DirectoryFilesInfo, OneLinePerExistingEntryWithItsFields) {
   std::ostringstream out;
   ASSERT_EQ(vx_utils_common::save_directory_files_info(tree_.string(), "dev-7", tree_.string(), out), 0);
   const std::string me = std::to_string(::getuid()) + "/" + std::to_string(::getgid());
+  const std::string file_owner = ::geteuid() == 0 ? "1234/5678" : me;
   std::vector<std::string> expected = {
-      R"({"permissions":"-rw-r-----","owner":"1234/5678","size":"5","updated_at":"1971-01-01 01:02:03",)"
+      R"({"permissions":"-rw-r-----","owner":")" + file_owner + R"(","size":"5","updated_at":"1971-01-01 01:02:03",)"
       R"("file_path":"/file","device":"dev-7","type":"2"})",
-      R"({"permissions":"-rw-r-----","owner":"1234/5678","size":"5","updated_at":"1971-01-01 01:02:03",)"
+      R"({"permissions":"-rw-r-----","owner":")" + file_owner + R"(","size":"5","updated_at":"1971-01-01 01:02:03",)"
       R"("file_path":"/link_to_file","device":"dev-7","type":"2"})",
       R"({"permissions":"drwxr-xr-x","owner":")" + me + R"(","size":"0","updated_at":"2033-05-18 03:33:20",)"
       R"("file_path":"/dir","device":"dev-7","type":"3"})",
@@ -124,7 +128,8 @@ TEST_F(DirectoryFilesInfo, BlockDeviceHasItsTypeAndNoSize) {
 TEST_F(DirectoryFilesInfo, PermissionDeniedSubtreeIsSkipped) {
   fs::create_directories(tree_ / "denied" / "hidden");
   vx_test::write_file(tree_ / "denied" / "secret");
-  ASSERT_EQ(::chmod((tree_ / "denied").c_str(), 0700), 0);
+  // Unreadable for "nobody" (the child of root) and for its owner (the child of anyone else).
+  ASSERT_EQ(::chmod((tree_ / "denied").c_str(), 0300), 0);
   for (const fs::path& p : {root_.path(), tree_, tree_ / "dir"}) ASSERT_EQ(::chmod(p.c_str(), 0755), 0);
   std::string out;
   const int result = vx_test::run_unprivileged(
@@ -136,6 +141,7 @@ TEST_F(DirectoryFilesInfo, PermissionDeniedSubtreeIsSkipped) {
         return code;
       },
       out);
+  ::chmod((tree_ / "denied").c_str(), 0700);
   EXPECT_EQ(result, 0);
   EXPECT_NE(out.find(R"("file_path":"/denied",)"), std::string::npos) << "the directory itself is listed";
   EXPECT_EQ(out.find("secret"), std::string::npos) << out;

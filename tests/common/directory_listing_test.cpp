@@ -143,8 +143,9 @@ TEST_F(Browsing, ListsAreAppendedTo) {
 }
 
 TEST_F(Browsing, UnreadableDirectoryKeepsWhatEachListPromises) {
+  // Unreadable for "nobody" (the child of root) and for its owner (the child of anyone else).
   fs::permissions(root_.path(), fs::perms::owner_all | fs::perms::others_exec);
-  fs::permissions(dir_, fs::perms::owner_all | fs::perms::others_exec);
+  fs::permissions(dir_, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::others_exec);
   std::string out;
   const int status = vx_test::run_unprivileged(
       [&](int fd) {
@@ -156,6 +157,7 @@ TEST_F(Browsing, UnreadableDirectoryKeepsWhatEachListPromises) {
         return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1;
       },
       out);
+  fs::permissions(dir_, fs::perms::owner_all);
   ASSERT_EQ(status, 0);
   const std::string d = dir_.string();
   EXPECT_EQ(out, d + "|..|\n\n" + d + "|..|\n");

@@ -35,20 +35,28 @@ TEST(PathArgument, PlainNamesKeepTheirTextAndNoNameBecomesAnOption) {
   }
 }
 
-class ImmutableAttribute : public ::testing::Test {
+class FileAttributes : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = root_.path() / "files";
     fs::create_directories(dir_);
-    if (!vx_test::can_set_immutable(dir_)) {
-      GTEST_SKIP() << "the immutable attribute cannot be set here (needs root and a file system that has it)";
-    }
   }
   vx_test::logged_root root_{VxLogLvl::Debug};
   fs::path dir_;
 };
 
-TEST_F(ImmutableAttribute, OtherKindsAreLeftAloneWithoutRunningAnything) {
+// Tests that set and clear the attribute for real.
+class ImmutableAttribute : public FileAttributes {
+ protected:
+  void SetUp() override {
+    FileAttributes::SetUp();
+    if (!vx_test::can_set_immutable(dir_)) {
+      GTEST_SKIP() << "the immutable attribute cannot be set here (needs root and a file system that has it)";
+    }
+  }
+};
+
+TEST_F(FileAttributes, OtherKindsAreLeftAloneWithoutRunningAnything) {
   const fs::path file = dir_ / "f";
   vx_test::write_file(file);
   for (const int kind : {0, 2, 3, 6, -1, 100}) {
@@ -109,7 +117,7 @@ TEST_F(ImmutableAttribute, RelativeNameThatLooksLikeAnOptionIsTheFile) {
   EXPECT_FALSE(vx_test::is_immutable(dir_ / "-V"));
 }
 
-TEST_F(ImmutableAttribute, FailureGoesToTheTaskLogWithTheToolsOutput) {
+TEST_F(FileAttributes, FailureGoesToTheTaskLogWithTheToolsOutput) {
   const fs::path missing = dir_ / "no such file";
   EXPECT_FALSE(velarion_common::mute_file(missing.string(), 14, 5));
   EXPECT_FALSE(velarion_common::unmute_file(missing.string(), 14, 5));
@@ -119,7 +127,7 @@ TEST_F(ImmutableAttribute, FailureGoesToTheTaskLogWithTheToolsOutput) {
   EXPECT_NE(task_log.find("Error: chattr: No such file or directory"), std::string::npos) << task_log;
 }
 
-TEST_F(ImmutableAttribute, ChattrWrapperChecksItsArgumentsAndReportsTheToolsOutput) {
+TEST_F(FileAttributes, ChattrWrapperChecksItsArgumentsAndReportsTheToolsOutput) {
   const fs::path file = dir_ / "a b";
   vx_test::write_file(file);
   const fs::path marker = root_.path() / "INJECTED";
@@ -127,34 +135,34 @@ TEST_F(ImmutableAttribute, ChattrWrapperChecksItsArgumentsAndReportsTheToolsOutp
   const struct {
     std::string path;
     std::string attributes;
-    int result;
     const char* message;
   } cases[] = {
-      {"", "+i", 1, ": Both arguments cannot be empty"},
-      {file.string(), "", 1, ": Both arguments cannot be empty"},
-      {file.string(), "i", 1, ": Arguments should begin with either '+' or '-'"},
-      {(dir_ / "missing").string(), "+i", 1, ": Something went wrong during executing command: chattr: "},
-      {"/proc/version", "+i", 1, ": Something went wrong during executing command: chattr: "},
-      {file.string(), "+i; touch $VX_INJECTED", 1, ": Something went wrong during executing command: "},
-      {file.string(), "+i", 0, nullptr},
-      {file.string(), "-i", 0, nullptr},
+      {"", "+i", ": Both arguments cannot be empty"},
+      {file.string(), "", ": Both arguments cannot be empty"},
+      {file.string(), "i", ": Arguments should begin with either '+' or '-'"},
+      {(dir_ / "missing").string(), "+i", ": Something went wrong during executing command: chattr: "},
+      {"/proc/version", "+i", ": Something went wrong during executing command: chattr: "},
+      {file.string(), "+i; touch $VX_INJECTED", ": Something went wrong during executing command: "},
   };
   for (const auto& c : cases) {
     const std::size_t before = root_.log_text().size();
-    EXPECT_EQ(velarion_common::chattr_wrapper(c.path, c.attributes), c.result) << c.path << " " << c.attributes;
+    EXPECT_EQ(velarion_common::chattr_wrapper(c.path, c.attributes), 1) << c.path << " " << c.attributes;
     const std::string logged = root_.log_text().substr(before);
-    if (c.message != nullptr) {
-      EXPECT_TRUE(vx_test::logged_from(logged, "Error", "velarion_common::chattr_wrapper", c.message))
-          << c.attributes << ": " << logged;
-    } else {
-      EXPECT_EQ(logged, "");
-    }
-    if (c.attributes == "+i" && c.result == 0) {
-      EXPECT_TRUE(vx_test::is_immutable(file));
-    }
+    EXPECT_TRUE(vx_test::logged_from(logged, "Error", "velarion_common::chattr_wrapper", c.message))
+        << c.attributes << ": " << logged;
   }
   EXPECT_FALSE(vx_test::is_immutable(file));
   EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(ImmutableAttribute, ChattrWrapperSetsAndClearsQuietly) {
+  const fs::path file = dir_ / "it's";
+  vx_test::write_file(file);
+  EXPECT_EQ(velarion_common::chattr_wrapper(file.string(), "+i"), 0);
+  EXPECT_TRUE(vx_test::is_immutable(file));
+  EXPECT_EQ(velarion_common::chattr_wrapper(file.string(), "-i"), 0);
+  EXPECT_FALSE(vx_test::is_immutable(file));
+  EXPECT_EQ(root_.log_text(), "");
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ TEST(FileInfo, OwnerPermissionsAndTimeOfFilesDirectoriesAndLinks) {
   const fs::path dir = root.path() / "d";
   fs::create_directory(dir);
   fs::create_symlink(dir, root.path() / "link");
-  ASSERT_EQ(::chown(file.c_str(), 1234, 5678), 0);
+  // Only root may give the file away; others see their own ids.
+  const bool given_away = ::geteuid() == 0 && ::chown(file.c_str(), 1234, 5678) == 0;
+  const std::string me = std::to_string(::getuid()) + "/" + std::to_string(::getgid());
   const struct utimbuf times {0, 86400 * 365 + 3723};  // 1971-01-01 01:02:03 UTC
   ASSERT_EQ(::utime(file.c_str(), &times), 0);
 
@@ -41,9 +43,8 @@ TEST(FileInfo, OwnerPermissionsAndTimeOfFilesDirectoriesAndLinks) {
     ASSERT_EQ(::chmod(c.path.c_str(), c.mode), 0);
     EXPECT_EQ(vx_utils_common::get_file_permissions(c.path.string()), c.permissions) << c.path << " " << c.mode;
   }
-  EXPECT_EQ(vx_utils_common::get_file_owner(file.string()), "1234/5678");
-  EXPECT_EQ(vx_utils_common::get_file_owner((root.path() / "link").string()),
-            std::to_string(::getuid()) + "/" + std::to_string(::getgid()));
+  EXPECT_EQ(vx_utils_common::get_file_owner(file.string()), given_away ? "1234/5678" : me);
+  EXPECT_EQ(vx_utils_common::get_file_owner((root.path() / "link").string()), me);
   EXPECT_EQ(vx_utils_common::get_file_last_write_time(file.string()), "1971-01-01 01:02:03");
   EXPECT_EQ(vx_utils_common::utc_time_text(0), "1970-01-01 00:00:00");
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -48,6 +50,8 @@ TEST_F(FileListingJson, RealTarListingToJsonAndBack) {
   const fs::path dir = root_.path() / "d";
   fs::create_directories(dir);
   vx_test::write_file(dir / "a  b", "four");
+  fs::permissions(dir / "a  b", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                    fs::perms::others_read);
   fs::create_symlink("some target", dir / "ln");
   const bool device = ::geteuid() == 0 && ::mknod((dir / "null").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;
   if (!device) std::cout << "[ NOTE ] not root: no device entry in the archive\n";
@@ -78,12 +82,13 @@ TEST_F(FileListingJson, RealTarListingToJsonAndBack) {
   ASSERT_EQ(back.front(), "kept");
   // Verbose creation shows the names as given.
   const std::string named = dir.string();
-  EXPECT_EQ(fields_of("a b", back).substr(0, 21), "-rw-r--r-- root/root ");
+  const std::string owner = std::string(::getpwuid(::geteuid())->pw_name) + "/" + ::getgrgid(::getegid())->gr_name;
+  EXPECT_EQ(fields_of("a b", back).rfind("-rw-r--r-- " + owner + " ", 0), 0u) << fields_of("a b", back);
   EXPECT_NE(fields_of("a b", back).find(" 4 "), std::string::npos) << fields_of("a b", back);
   EXPECT_NE(fields_of("a b", back).find(" " + named + "/a b "), std::string::npos) << "runs of blanks become one";
   EXPECT_NE(fields_of("ln -> some target", back).find(" " + named + "/ln -> some target "), std::string::npos);
   if (device) {
-    EXPECT_EQ(fields_of("null", back).substr(0, 23), "crw-r--r-- root/root 0 ");
+    EXPECT_EQ(fields_of("null", back).rfind("crw-r--r-- " + owner + " 0 ", 0), 0u) << fields_of("null", back);
   }
   for (std::size_t i = 1; i < back.size(); ++i) EXPECT_EQ(back[i].back(), ' ') << back[i];
 }
