@@ -13,7 +13,8 @@
 namespace velarion_common {
 
 // The directory shown is `path` when it is a directory (links followed), its
-// parent when it is a regular file, "/" otherwise. Each function appends to
+// parent when it is a regular file ("." for a bare relative name), "/"
+// otherwise. Each function appends to
 // `out` and returns out.size() afterwards.
 
 // Subdirectories only (links to directories included).
