@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 #include <boost/current_function.hpp>
@@ -54,35 +53,6 @@ fs::path block_directory_to_show(const std::string& path, const char* signature)
   return "/dev";
 }
 
-// One entry of the directory and its name.
-struct named_entry {
-  std::string name;
-  fs::directory_entry entry;
-};
-
-// The entries of `directory` in the order of their paths (all share the
-// parent, so their names decide). False, after a Warning, when the
-// directory cannot be read to its end.
-bool read_sorted_entries(const fs::path& directory, std::vector<named_entry>& entries, const char* signature) {
-  try {
-    boost::system::error_code error;
-    for (fs::directory_iterator it(directory), end; it != end; it.increment(error)) {
-      if (error) break;
-      entries.push_back({it->path().filename().string(), *it});
-    }
-    if (error) {
-      warn(signature, error.message());
-      return false;
-    }
-  } catch (const fs::filesystem_error& e) {
-    warn(signature, e.what());
-    return false;
-  }
-  std::sort(entries.begin(), entries.end(),
-            [](const named_entry& a, const named_entry& b) { return a.name < b.name; });
-  return true;
-}
-
 void append(std::vector<serialized_path>& out, std::string text) {
   out.emplace_back();
   out.back().path = std::move(text);
@@ -96,18 +66,43 @@ void append_heading(const fs::path& directory, std::vector<serialized_path>& out
 // How an entry is shown: its name, its name and "/", or not at all.
 enum class shown { bare, as_directory, skipped };
 
+struct shown_entry {
+  std::string name;
+  shown how;
+};
+
+// The entries of `directory` that `classify` shows, in the order of their
+// paths (all share the parent, so their names decide; the "/" of a
+// directory is added after sorting, as it is no part of the path). False,
+// after a Warning, when the directory cannot be read to its end.
 template <typename Classify>
-void append_entries(std::vector<named_entry>& entries, std::vector<serialized_path>& out, const char* signature,
-                    Classify classify) {
-  for (named_entry& named : entries) {
-    try {
-      const shown how = classify(named.entry);
-      if (how == shown::skipped) continue;
-      if (how == shown::as_directory) named.name += '/';
-      append(out, std::move(named.name));
-    } catch (const std::exception& e) {
-      warn(signature, e.what());
+bool read_shown_entries(const fs::path& directory, std::vector<shown_entry>& entries, const char* signature,
+                        Classify classify) {
+  try {
+    boost::system::error_code error;
+    for (fs::directory_iterator it(directory), end; it != end; it.increment(error)) {
+      if (error) break;
+      const shown how = classify(*it);
+      if (how != shown::skipped) entries.push_back({it->path().filename().string(), how});
     }
+    if (error) {
+      warn(signature, error.message());
+      return false;
+    }
+  } catch (const fs::filesystem_error& e) {
+    warn(signature, e.what());
+    return false;
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const shown_entry& a, const shown_entry& b) { return a.name < b.name; });
+  return true;
+}
+
+void append_entries(std::vector<shown_entry>& entries, std::vector<serialized_path>& out) {
+  out.reserve(out.size() + entries.size());
+  for (shown_entry& entry : entries) {
+    if (entry.how == shown::as_directory) entry.name += '/';
+    append(out, std::move(entry.name));
   }
 }
 
@@ -133,23 +128,24 @@ std::size_t ls_dirs(std::string path, std::vector<serialized_path>& out) {
   const char* signature = BOOST_CURRENT_FUNCTION;
   const fs::path directory = directory_to_show(path, signature);
   append_heading(directory, out);
-  std::vector<named_entry> entries;
-  if (!read_sorted_entries(directory, entries, signature)) return out.size();
-  append_entries(entries, out, signature, by_status(signature, [](const fs::file_status& status) {
-                   return fs::is_directory(status) ? shown::as_directory : shown::skipped;
-                 }));
+  std::vector<shown_entry> entries;
+  const bool read = read_shown_entries(directory, entries, signature, by_status(signature, [](fs::file_status status) {
+                                         return fs::is_directory(status) ? shown::as_directory : shown::skipped;
+                                       }));
+  if (read) append_entries(entries, out);
   return out.size();
 }
 
 std::size_t ls_dirs_and_files(std::string path, std::vector<serialized_path>& out) {
   const char* signature = BOOST_CURRENT_FUNCTION;
   const fs::path directory = directory_to_show(path, signature);
-  std::vector<named_entry> entries;
-  if (!read_sorted_entries(directory, entries, signature)) return out.size();
+  std::vector<shown_entry> entries;
+  const bool read = read_shown_entries(directory, entries, signature, by_status(signature, [](fs::file_status status) {
+                                         return fs::is_directory(status) ? shown::as_directory : shown::bare;
+                                       }));
+  if (!read) return out.size();
   append_heading(directory, out);
-  append_entries(entries, out, signature, by_status(signature, [](const fs::file_status& status) {
-                   return fs::is_directory(status) ? shown::as_directory : shown::bare;
-                 }));
+  append_entries(entries, out);
   return out.size();
 }
 
@@ -157,9 +153,8 @@ std::size_t ls_block_devices(std::string path, std::vector<serialized_path>& out
   const char* signature = BOOST_CURRENT_FUNCTION;
   const fs::path directory = block_directory_to_show(path, signature);
   append_heading(directory, out);
-  std::vector<named_entry> entries;
-  if (!read_sorted_entries(directory, entries, signature)) return out.size();
-  append_entries(entries, out, signature, [signature](const fs::directory_entry& entry) {
+  std::vector<shown_entry> entries;
+  const bool read = read_shown_entries(directory, entries, signature, [signature](const fs::directory_entry& entry) {
     struct stat status {};
     if (::lstat(entry.path().c_str(), &status) != 0) {
       warn(signature, "lsstat failed");
@@ -169,6 +164,7 @@ std::size_t ls_block_devices(std::string path, std::vector<serialized_path>& out
     if (S_ISBLK(status.st_mode)) return shown::bare;
     return shown::skipped;
   });
+  if (read) append_entries(entries, out);
   return out.size();
 }
 

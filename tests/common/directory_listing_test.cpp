@@ -134,6 +134,15 @@ TEST_F(Browsing, MissingPathShowsDevicesUnderDev) {
   }
 }
 
+TEST_F(Browsing, DirectorySortsByItsNameNotByItsSlash) {
+  const fs::path dir = root_.path() / "order";
+  fs::create_directories(dir / "m");
+  vx_test::write_file(dir / "m-n");
+  vx_test::write_file(dir / "m.n");
+  vx_test::write_file(dir / "m0");
+  EXPECT_EQ(browse(ls_dirs_and_files, dir), (std::vector<std::string>{dir.string(), "..", "m/", "m-n", "m.n", "m0"}));
+}
+
 TEST_F(Browsing, ListsAreAppendedTo) {
   std::vector<serialized_path> out(1);
   out[0].path = "kept";
