@@ -10,6 +10,7 @@
 
 #include <boost/asio/buffer.hpp>
 
+#include "config/file_io.h"
 #include "config/install_root.h"
 #include "config/key_files.h"
 
@@ -21,24 +22,10 @@ namespace {
 
 std::string system_text(int error) { return std::generic_category().message(error); }
 
-class file_descriptor {
- public:
-  explicit file_descriptor(int fd) : fd_(fd) {}
-  ~file_descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  file_descriptor(const file_descriptor&) = delete;
-  file_descriptor& operator=(const file_descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 std::optional<std::string> read_regular_file(const std::string& path, std::string& reason) {
-  const file_descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const velarion::file_descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.get() < 0) {
     reason = system_text(errno);
     return std::nullopt;

@@ -11,29 +11,12 @@
 #include <iostream>
 
 #include "common/errno_text.h"
+#include "config/file_io.h"
 
 namespace vx_utils_common {
 
-namespace {
-
-class file_descriptor {
- public:
-  explicit file_descriptor(int fd) : fd_(fd) {}
-  ~file_descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  file_descriptor(const file_descriptor&) = delete;
-  file_descriptor& operator=(const file_descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
-
 std::uint64_t get_file_size(const std::string& path) {
-  file_descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  velarion::file_descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0) {
     std::perror(("get_file_size: open input_file: " + path).c_str());
     return 0;

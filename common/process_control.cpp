@@ -20,6 +20,7 @@
 
 #include "common/base/version.h"
 #include "common/command_execution.h"
+#include "config/file_io.h"
 #include "config/install_root.h"
 #include "config/quoting.h"
 
@@ -48,20 +49,6 @@ pid_t pid_of_line(const std::string& line) {
   if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
   return static_cast<pid_t>(std::stol(digits));
 }
-
-class file_descriptor {
- public:
-  explicit file_descriptor(int fd) : fd_(fd) {}
-  ~file_descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  file_descriptor(const file_descriptor&) = delete;
-  file_descriptor& operator=(const file_descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -139,7 +126,7 @@ pid_t get_server_pid_from_lockfile() {
                                     << " (" << kBufferSize << " < " << needed + 1 << ")." << std::endl;
   }
 
-  const file_descriptor file(::open(path, O_RDONLY | O_CLOEXEC));
+  const velarion::file_descriptor file(::open(path, O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return -1;
   char text[11] = {};  // up to 10 bytes and a terminator
   ssize_t length;

@@ -10,6 +10,7 @@
 
 #include "common/secrets/crypto.h"
 #include "common/secrets/digests.h"
+#include "config/file_io.h"
 #include "logging/vx_logger.h"
 
 namespace {
@@ -17,20 +18,6 @@ namespace {
 // Read size: a multiple of the 4096-byte block, large enough that system
 // calls cost nothing next to the hashing.
 constexpr std::size_t kReadBytes = std::size_t{4096} * 64;
-
-class file_descriptor {
- public:
-  explicit file_descriptor(int fd) : fd_(fd) {}
-  ~file_descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  file_descriptor(const file_descriptor&) = delete;
-  file_descriptor& operator=(const file_descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Reads exactly `length` bytes unless the file ends or fails first.
 bool read_exactly(int fd, unsigned char* buffer, std::size_t length) {
@@ -49,7 +36,7 @@ bool read_exactly(int fd, unsigned char* buffer, std::size_t length) {
 namespace velarion_common {
 
 std::string md5sum(const std::string& path) {
-  const file_descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const velarion::file_descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) {
     VxLogWrapper(VxLogLvl::Error) << __PRETTY_FUNCTION__ << ": can't open file: " << path << std::endl;
     return {};

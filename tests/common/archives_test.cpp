@@ -19,14 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using vx_utils_common::archive_file_map;
-
-std::vector<std::string> sorted_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
+using vx_test::sorted_lines;
 
 // A name as tar -t prints it.
 std::string tar_listed(const std::string& name) {

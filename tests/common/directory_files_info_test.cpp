@@ -20,14 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> sorted_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
+using vx_test::sorted_lines;
 
 void set_mtime(const fs::path& path, time_t seconds) {
   const struct utimbuf times {seconds, seconds};

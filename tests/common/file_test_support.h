@@ -13,10 +13,20 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace vx_test {
+
+// The lines of `text` (a line feed ends each), sorted.
+inline std::vector<std::string> sorted_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
 
 // The variable that the command hidden in hostile_names() expands: the
 // path of a file that exists only if a name ran as a command.
