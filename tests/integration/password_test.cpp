@@ -2,17 +2,15 @@
 // input or the terminal, end to end through the real vx_command and vxm_peer.
 
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -24,6 +22,7 @@
 
 #include "tests/integration/peer_fixture.h"
 #include "tests/support/temp_root.h"
+#include "tests/support/terminal.h"
 
 namespace vx_test {
 namespace {
@@ -185,97 +184,22 @@ TEST_F(IntegrationPassword, ProcessListOfARunningRequestHoldsNoPassword) {
   EXPECT_EQ(request.stop(), 0);
 }
 
-// vx_command on a new pseudo-terminal: standard input, output and error are
-// its slave side, as for a user at a terminal.
-class terminal_run {
- public:
-  terminal_run(const std::vector<std::string>& arguments, const child_environment& environment) {
-    std::vector<std::string> argv_texts{build_dir() + "/vx_command"};
-    argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> env_texts;
-    for (const auto& [name, value] : environment.set) env_texts.push_back(name + "=" + value);
-    std::vector<char*> argv;
-    for (auto& text : argv_texts) argv.push_back(text.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& text : env_texts) envp.push_back(text.data());
-    envp.push_back(nullptr);
-
-    pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
-    if (pid_ == 0) {
-      ::execve(argv[0], argv.data(), envp.data());
-      ::_exit(127);
-    }
-  }
-  ~terminal_run() {
-    if (pid_ > 0 && !ended_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) ::close(master_);
-  }
-  terminal_run(const terminal_run&) = delete;
-  terminal_run& operator=(const terminal_run&) = delete;
-
-  bool started() const { return pid_ > 0; }
-
-  // Reads the terminal's output until it holds `text` or the bound expires.
-  bool wait_for(const std::string& text, std::chrono::milliseconds bound = 20s) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (output_.find(text) == std::string::npos) {
-      if (!read_some(deadline)) return false;
-    }
-    return true;
-  }
-  void type(const std::string& keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
-  bool echo_on() const {
-    termios settings{};
-    return ::tcgetattr(master_, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
-  }
-  // Reads until the program ends; its wait status, or nullopt after the bound.
-  std::optional<int> finish(std::chrono::milliseconds bound = 30s) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (read_some(deadline)) {
-    }
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        ended_ = true;
-        return status;
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    return std::nullopt;
-  }
-  const std::string& output() const { return output_; }
-
- private:
-  // False at the end of output (the slave side closed) or at the deadline.
-  bool read_some(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd readable{master_, POLLIN, 0};
-    if (::poll(&readable, 1, static_cast<int>(left.count())) <= 0) return false;
-    char buffer[4096];
-    const ssize_t n = ::read(master_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    output_.append(buffer, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int master_ = -1;
-  bool ended_ = false;
-  std::string output_;
-};
+// vx_command at a terminal, with exactly the variables of `environment`.
+std::unique_ptr<terminal_process> at_terminal(const std::vector<std::string>& arguments,
+                                              const child_environment& environment) {
+  std::vector<std::string> variables;
+  for (const auto& [name, value] : environment.set) variables.push_back(name + "=" + value);
+  return std::make_unique<terminal_process>(build_dir() + "/vx_command", arguments, variables);
+}
 
 TEST_F(IntegrationPassword, TerminalPromptsAndReadsWithEchoOff) {
   running_peer peer(keys(), single_reply_scenario("ok"));
-  terminal_run run(arguments(peer), environment_with({{"QT_LOGGING_RULES", "default.debug=false"}}));
+  const auto terminal = at_terminal(arguments(peer), environment_with({{"QT_LOGGING_RULES", "default.debug=false"}}));
+  terminal_process& run = *terminal;
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.wait_for("Password: ")) << run.output();
   EXPECT_FALSE(run.echo_on());
-  run.type(password + "\n");
+  ASSERT_TRUE(run.type(password + "\n"));
   const auto status = run.finish();
   ASSERT_TRUE(status.has_value()) << run.output();
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << run.output();
@@ -288,12 +212,13 @@ TEST_F(IntegrationPassword, TerminalPromptsAndReadsWithEchoOff) {
 // Guards against a terminal left without echo when the user interrupts the prompt.
 TEST_F(IntegrationPassword, InterruptAtThePromptRestoresEchoAndSendsNothing) {
   running_peer peer(keys(), single_reply_scenario("ok"));
-  terminal_run run(arguments(peer), environment_with({}));
+  const auto terminal = at_terminal(arguments(peer), environment_with({}));
+  terminal_process& run = *terminal;
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.wait_for("Password: ")) << run.output();
   ASSERT_FALSE(run.echo_on());
-  run.type("half");
-  run.type("\x03");  // the interrupt character: SIGINT to the foreground
+  ASSERT_TRUE(run.type("half"));
+  ASSERT_TRUE(run.type("\x03"));  // the interrupt character: SIGINT to the foreground
   const auto status = run.finish();
   ASSERT_TRUE(status.has_value()) << run.output();
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << run.output();
