@@ -152,7 +152,9 @@ password_reading read_password_standard_input(int fd, int prompt_fd) {
   struct sigaction previous[std::size(restoring_signals)];
   terminal_fd = fd;
   for (std::size_t i = 0; i < std::size(restoring_signals); ++i) {
-    ::sigaction(restoring_signals[i], &restoring, &previous[i]);
+    ::sigaction(restoring_signals[i], nullptr, &previous[i]);
+    // A signal the caller ignores (a job started with nohup) stays ignored.
+    if (previous[i].sa_handler != SIG_IGN) ::sigaction(restoring_signals[i], &restoring, nullptr);
   }
   quiet = saved_terminal;
   quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOE | ECHOK | ECHONL));
