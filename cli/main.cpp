@@ -11,6 +11,7 @@
 
 #include "cli/command_line.h"
 #include "cli/jsoncomposing.h"
+#include "cli/password_source.h"
 #include "cli/time_limit.h"
 #include "replies/requeststoserver.h"
 
@@ -59,6 +60,11 @@ int main(int argc, char* argv[]) {
       return 1;
     case vx_cli::command_kind::request:
       break;
+  }
+
+  if (const auto failure = vx_cli::resolve_password_argument(arguments)) {
+    print_document(VXGUI::composeJsonFromResultPair({VXGUI::Failure, *failure}));
+    return 1;
   }
 
   qDebug() << "To server: " << vx_cli::masked_request(arguments);

@@ -20,6 +20,8 @@
 
 namespace {
 
+const char* const console_colours_key = "console_colours";
+
 std::uint64_t to_unsigned(const std::string& text) { return std::strtoumax(text.c_str(), nullptr, 10); }
 
 // Leaves `port` unchanged unless the text is all digits and fits.
@@ -88,6 +90,10 @@ bool VxLogStream::load_properties() {
       }
     }
   }
+  if (file->variableExists(console_colours_key)) {
+    VxDestination::ConsoleColours colours = console_colours_.load();
+    if (VxDestination::from_string((*file)[console_colours_key], colours)) console_colours_.store(colours);
+  }
   if (suppress_remote_server_logging_.load() && logging_type == vx_reporting::LoggingType::RemoteServer) {
     logging_type = vx_reporting::LoggingType::Local;
   }
@@ -135,6 +141,12 @@ void VxLogStream::set_properties(VxLogLvl::Level level, std::uint64_t max_size_m
   file.addVariable("syslog_port", std::to_string(syslog_port));
   file.addComment("Type of connection to remote syslog server: " + vx_reporting::all_connection_types());
   file.addVariable("syslog_connection_type", vx_reporting::to_string(connection));
+  // Written only when asked for, so that the file of every other
+  // installation stays as it always was, and a rewrite keeps the wish.
+  if (console_colours_.load() != VxDestination::ConsoleColours::Auto) {
+    file.addComment("Colours on the console: auto (on a terminal only), always, never. NO_COLOR turns them off.");
+    file.addVariable(console_colours_key, VxDestination::to_string(console_colours_.load()));
+  }
   (void)file.save(config_path());
 
   if (suppress_remote_server_logging_.load() && logging_type == vx_reporting::LoggingType::RemoteServer) {

@@ -18,6 +18,7 @@ void VxLogStream::restore_defaults() {
     log_level_mask_default_loggers_.clear();
     logging_function_current.store(0);
     tag_.clear();
+    console_colours_.store(VxDestination::ConsoleColours::Auto);
   }
   VxDestination::FileLogger::set_max_size(1);
   VxDestination::FileLogger::set_max_rotate(10);

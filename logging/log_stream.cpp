@@ -22,6 +22,7 @@ std::map<VxLogLvl::MaskLevel, VxLogStream::Loggers> VxLogStream::log_level_mask_
 std::atomic<std::uint32_t> VxLogStream::sync_writers_in_progress{0};
 std::atomic<std::uint8_t> VxLogStream::logging_function_current{0};
 std::string VxLogStream::tag_;
+std::atomic<VxDestination::ConsoleColours> VxLogStream::console_colours_{VxDestination::ConsoleColours::Auto};
 vx_reporting::ReportsQueue<VxLogStream::vxLog> VxLogStream::logsQueue(10000, vx_reporting::OverloadStrategy::DropOldest);
 
 namespace {
@@ -88,7 +89,12 @@ VxLogStream::~VxLogStream() {
 }
 
 bool VxLogStream::is_color_enabled(VxDestination::DestinationType type) {
-  return colored_logging_enabled.count(type) != 0;
+  if (colored_logging_enabled.count(type) == 0) return false;
+  switch (type) {
+    case VxDestination::STDOUT_LOGGER: return VxDestination::console_colours_wanted(console_colours_.load(), STDOUT_FILENO);
+    case VxDestination::STDERR_LOGGER: return VxDestination::console_colours_wanted(console_colours_.load(), STDERR_FILENO);
+    default: return true;
+  }
 }
 
 void VxLogStream::write_to_loggers(const std::string& text, VxLogLvl::Level level, Loggers& loggers, bool colour) {

@@ -24,6 +24,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "logging/console_colours.h"
 #include "logging/destination.h"
 #include "logging/log_level.h"
 #include "logging/reporting_types.h"
@@ -109,6 +110,9 @@ class VxLogStream {
   // Renders `text` for each destination in order (colour where the
   // destination type and the level have one) and hands it to write_log.
   static void write_to_loggers(const std::string& text, VxLogLvl::Level level, Loggers& loggers, bool colour);
+  // Whether texts for a destination of `type` get colour: the file and the
+  // two console destinations; the console ones only as console_colours_ and
+  // NO_COLOR allow (logging/console_colours.h) for their standard stream.
   static bool is_color_enabled(VxDestination::DestinationType type);
 
   static void enable_logging() { m_logging_enabled.store(true); }
@@ -159,6 +163,8 @@ class VxLogStream {
   // - sync_writers_in_progress: each direct delivery, around its writes.
   // - logging_function_current: LogsQueueHandlerController.
   // - tag_: the embedding program, before any thread logs.
+  // - console_colours_: load_properties (key "console_colours"), or the
+  //   embedding program.
   static std::atomic<bool> m_logging_enabled;
   static std::atomic<bool> read_config_;
   static std::atomic<std::uint32_t> global_log_level_;
@@ -171,6 +177,7 @@ class VxLogStream {
   static std::atomic<std::uint32_t> sync_writers_in_progress;
   static std::atomic<std::uint8_t> logging_function_current;
   static std::string tag_;
+  static std::atomic<VxDestination::ConsoleColours> console_colours_;
   static vx_reporting::ReportsQueue<vxLog> logsQueue;
 
  private:

@@ -14,6 +14,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   time procps
   tar e2fsprogs genisoimage socat jq man-db groff-base
+  dpkg-dev file
 )
 
 missing=()

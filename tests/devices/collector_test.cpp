@@ -76,7 +76,7 @@ TEST(Collector, HostWithoutScsiFailsTheScsiPassButStillCollectsNvme) {
   vx_test::stderr_capture err;
   EXPECT_EQ(collector.collect(), 1);
   EXPECT_THAT(paths_and_luns(collector.devices(TYPES_ALL, 2)), ElementsAre(std::pair<std::string, std::string>("[N:0:1:1]", "none")));
-  EXPECT_THAT(err.text(), HasSubstr("Error: scsi mid level may not be loaded!"));
+  EXPECT_THAT(err.text(), HasSubstr("Error:  scsi mid level may not be loaded!"));
   EXPECT_THAT(host.log_text(),
               HasSubstr("int velarion_lsscsi::scsi_collector::gather_scsi_devices_info(): scsi mid level may not be loaded!"));
 }
@@ -94,7 +94,7 @@ TEST(Collector, NvmeNamesAndAttributesThatCannotBeRead) {
   EXPECT_THAT(paths_and_luns(collector.devices(TYPES_ALL, 2)),
               ElementsAre(std::pair<std::string, std::string>("[N:0:-1:1]", "none")));
   const std::string controller = (host.sys() / "class/nvme/nvme0").string();
-  EXPECT_THAT(err.text(), HasSubstr("Error: unable to find nsid in nvme0n1nv"));
+  EXPECT_THAT(err.text(), HasSubstr("Error:  unable to find nsid in  nvme0n1nv"));
   EXPECT_THAT(err.text(), HasSubstr("Error at getting info of 1 nvme device"));
   const std::string log = host.log_text();
   EXPECT_THAT(log, HasSubstr("Warning: Unexpected '" + controller + "/cntlid' content:(x)"));
@@ -189,7 +189,7 @@ TEST(Collector, AFailingScsiStepStopsThePassAndTheDirectoryIsStillRestored) {
               ElementsAre(std::pair<std::string, std::string>("[0:0:0:0]", "none")));
   const std::string dir = (host.sys() / "bus/scsi/devices").string();
   EXPECT_THAT(err.text(), HasSubstr(" error: Numerical result out of range"));
-  EXPECT_THAT(err.text(), HasSubstr("Error while getting scsi device entry. dir: " + dir + " name: 0:0:1:0"));
+  EXPECT_THAT(err.text(), HasSubstr("Error while getting scsi device entry.  dir: " + dir + " name: 0:0:1:0"));
   EXPECT_THAT(host.log_text(), HasSubstr("gather_scsi_devices_info(): Error while getting scsi device entry. dir: " +
                                          dir + " name: 0:0:1:0"));
   EXPECT_THAT(host.log_text(), HasSubstr("get_scsi_device_entry(const char*, std::size_t, const char*, std::size_t, "

@@ -12,6 +12,7 @@
 
 #include "devices/dev_nodes.h"
 #include "devices/scan_roots.h"
+#include "logging/log_stream.h"
 #include "logging/log_wrapper.h"
 
 namespace vx_test {
@@ -111,7 +112,12 @@ std::string hex_bytes(const std::string& hex) {
   return bytes;
 }
 
-stderr_capture::stderr_capture() : old_(std::cerr.rdbuf(captured_.rdbuf())) {}
-stderr_capture::~stderr_capture() { std::cerr.rdbuf(old_); }
+stderr_capture::stderr_capture()
+    : old_(std::cerr.rdbuf(captured_.rdbuf())),
+      old_colours_(static_cast<int>(VxLogStream::console_colours_.exchange(VxDestination::ConsoleColours::Never))) {}
+stderr_capture::~stderr_capture() {
+  VxLogStream::console_colours_.store(static_cast<VxDestination::ConsoleColours>(old_colours_));
+  std::cerr.rdbuf(old_);
+}
 
 }  // namespace vx_test

@@ -73,7 +73,9 @@ struct designator {
 std::string vpd_page(const std::vector<designator>& descriptors);
 std::string hex_bytes(const std::string& hex);
 
-// Captures what the logging framework writes to standard error.
+// Captures what the logging framework writes to standard error, as plain
+// text: console colours are off while it lives, so the text is the same
+// whether or not the test runs at a terminal.
 class stderr_capture {
  public:
   stderr_capture();
@@ -85,6 +87,7 @@ class stderr_capture {
  private:
   std::ostringstream captured_;
   std::streambuf* old_;
+  int old_colours_;
 };
 
 }  // namespace vx_test

@@ -77,7 +77,8 @@ TEST_F(VxDevices, AFailedPassStillPrintsWhatWasCollected) {
   const auto result = run({});
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.out, document({{"[N:0:1:1]", "disk", "-", "ABC 512G__1", "-", "-", "-", "none"}}));
-  EXPECT_THAT(result.err, HasSubstr("Error: scsi mid level may not be loaded!"));
+  // Plain text: standard error is a pipe here, so no colour rendering.
+  EXPECT_THAT(result.err, HasSubstr("Error:  scsi mid level may not be loaded!"));
   EXPECT_THAT(host_.log_text(), HasSubstr("gather_scsi_devices_info(): scsi mid level may not be loaded!"));
 }
 

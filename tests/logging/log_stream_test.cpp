@@ -105,10 +105,14 @@ class LoggingRendering : public ::testing::TestWithParam<RenderCase> {};
 
 TEST_P(LoggingRendering, ColourOnlyWhereTypeAndLevelHaveOne) {
   const RenderCase& c = GetParam();
+  // Console colours are asked for, whatever the test's own output is.
+  logging_test::ScopedVariable no_color("NO_COLOR", nullptr);
+  VxLogStream::console_colours_.store(ConsoleColours::Always);
   auto record = std::make_shared<Record>();
   VxLogStream::Loggers loggers;
   loggers.push_back(recorder(c.type, record));
   VxLogStream::write_to_loggers(c.text, c.level, loggers, c.colour);
+  VxLogStream::console_colours_.store(ConsoleColours::Auto);
   EXPECT_EQ(record->snapshot(), std::vector<std::string>{c.written});
 }
 

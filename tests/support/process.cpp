@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -42,9 +43,10 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 }
 
 // Starts the child with stdout (and optionally stderr) connected to pipes, or
-// stderr to `error_file`.
+// stderr to `error_file`. Standard input is `in_fd` when it is given, else
+// /dev/null.
 pid_t spawn(const std::string& program, const std::vector<std::string>& arguments,
-            const child_environment& environment, int& out_fd, int* err_fd,
+            const child_environment& environment, int& out_fd, int* err_fd, int in_fd = -1,
             const std::string& error_file = {}) {
   int out_pipe[2];
   int err_pipe[2] = {-1, -1};
@@ -57,7 +59,11 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& argument
   if (err_fd == nullptr && !error_file.empty()) {
     posix_spawn_file_actions_addopen(&actions, 2, error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   }
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (in_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, in_fd, 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  }
 
   std::vector<std::string> argv_texts{program};
   argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
@@ -79,6 +85,22 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& argument
   return pid;
 }
 
+// A child may end before it reads its input; that must not raise SIGPIPE in
+// the test program. Inputs of tests are far below the pipe's capacity, so
+// the write never blocks.
+void write_ignoring_closed_reader(int fd, const std::string& text) {
+  sigset_t pipe_signal;
+  sigset_t previous;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  ::pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
+  if (::write(fd, text.data(), text.size()) < 0 && errno == EPIPE) {
+    const timespec no_wait{0, 0};
+    ::sigtimedwait(&pipe_signal, nullptr, &no_wait);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
 int exit_status_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 // Waits for `pid` at most `bound`; true when it ended.
@@ -98,11 +120,30 @@ bool wait_bounded(pid_t pid, int& status, std::chrono::milliseconds bound,
 
 process_result run_process(const std::string& program, const std::vector<std::string>& arguments,
                            const child_environment& environment, std::chrono::milliseconds bound) {
+  return run_process_with_input(program, arguments, std::nullopt, environment, bound);
+}
+
+process_result run_process_with_input(const std::string& program, const std::vector<std::string>& arguments,
+                                      const std::optional<std::string>& input,
+                                      const child_environment& environment, std::chrono::milliseconds bound) {
   process_result result;
   const auto start = clock::now();
   int out_fd = -1;
   int err_fd = -1;
-  const pid_t pid = spawn(program, arguments, environment, out_fd, &err_fd);
+  int in_pipe[2] = {-1, -1};
+  if (input && ::pipe2(in_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  pid_t pid = -1;
+  try {
+    pid = spawn(program, arguments, environment, out_fd, &err_fd, in_pipe[0]);
+  } catch (...) {
+    if (input) ::close(in_pipe[0]), ::close(in_pipe[1]);
+    throw;
+  }
+  if (input) {
+    ::close(in_pipe[0]);
+    write_ignoring_closed_reader(in_pipe[1], *input);
+    ::close(in_pipe[1]);
+  }
   const auto deadline = start + bound;
   pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
@@ -149,7 +190,7 @@ background_process::background_process(const std::string& program,
                                        const std::vector<std::string>& arguments,
                                        const child_environment& environment,
                                        const std::string& error_file) {
-  pid_ = spawn(program, arguments, environment, out_fd_, nullptr, error_file);
+  pid_ = spawn(program, arguments, environment, out_fd_, nullptr, -1, error_file);
 }
 
 background_process::~background_process() {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ struct child_environment {
 process_result run_process(const std::string& program, const std::vector<std::string>& arguments,
                            const child_environment& environment = {},
                            std::chrono::milliseconds bound = std::chrono::seconds(30));
+
+// Like run_process, with standard input a pipe that holds `input` and then
+// ends (/dev/null without `input`).
+process_result run_process_with_input(const std::string& program, const std::vector<std::string>& arguments,
+                                      const std::optional<std::string>& input,
+                                      const child_environment& environment = {},
+                                      std::chrono::milliseconds bound = std::chrono::seconds(30));
 
 // A child that runs in the background until stop() or destruction, which
 // send SIGTERM and wait (then SIGKILL after a bound). Its standard error goes

@@ -1,0 +1,207 @@
+#include "cli/password_source.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QObject>
+
+namespace vx_cli {
+
+namespace {
+
+enum class line_status { line, end_of_input, too_long, nul_byte, read_error };
+
+struct line_result {
+  line_status status = line_status::line;
+  std::string text;
+  int error = 0;  // errno of a read_error
+};
+
+void wipe(std::string& text) {
+  ::explicit_bzero(text.data(), text.size());
+  text.clear();
+}
+
+// One line without its line end ("\n", or "\r\n" from files written
+// elsewhere). A last line without a line end counts; no byte at all is the
+// end of input.
+line_result read_line(int fd) {
+  line_result result;
+  bool any = false;
+  while (true) {
+    char c = 0;
+    const ssize_t n = ::read(fd, &c, 1);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd readable{fd, POLLIN, 0};
+        (void)::poll(&readable, 1, -1);
+        continue;
+      }
+      result.status = line_status::read_error;
+      result.error = errno;
+      break;
+    }
+    if (n == 0) {
+      if (!any) result.status = line_status::end_of_input;
+      break;
+    }
+    any = true;
+    if (c == '\n') break;
+    if (c == '\0') {
+      result.status = line_status::nul_byte;
+      break;
+    }
+    if (result.text.size() == password_max_bytes) {
+      result.status = line_status::too_long;
+      break;
+    }
+    result.text += c;
+  }
+  if (result.status != line_status::line) {
+    wipe(result.text);
+  } else if (!result.text.empty() && result.text.back() == '\r') {
+    result.text.pop_back();
+  }
+  return result;
+}
+
+QString error_text(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// The messages of one source; `source` names it inside them.
+password_reading interpret(line_result line, const QString& source, const QString& ended) {
+  password_reading reading;
+  switch (line.status) {
+    case line_status::line:
+      reading.password = QString::fromUtf8(line.text.data(), static_cast<int>(line.text.size()));
+      wipe(line.text);
+      break;
+    case line_status::end_of_input:
+      reading.failure = ended;
+      break;
+    case line_status::too_long:
+      reading.failure = QObject::tr("The password from %1 is longer than %2 bytes")
+                            .arg(source)
+                            .arg(static_cast<qulonglong>(password_max_bytes));
+      break;
+    case line_status::nul_byte:
+      reading.failure = QObject::tr("The password from %1 holds a NUL byte").arg(source);
+      break;
+    case line_status::read_error:
+      reading.failure = QObject::tr("Cannot read the password from %1: %2").arg(source, error_text(line.error));
+      break;
+  }
+  return reading;
+}
+
+// Restores the terminal when a signal ends the program while echo is off.
+struct termios saved_terminal;
+volatile sig_atomic_t terminal_fd = -1;
+constexpr int restoring_signals[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
+
+extern "C" void restore_terminal_and_die(int signal_number) {
+  if (terminal_fd >= 0) (void)::tcsetattr(terminal_fd, TCSANOW, &saved_terminal);
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+}  // namespace
+
+password_reading read_password_file(const std::string& path) {
+  const QString name = QString::fromLocal8Bit(path.c_str());
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    password_reading reading;
+    reading.failure = QObject::tr("Cannot read the password file %1: %2").arg(name, error_text(errno));
+    return reading;
+  }
+  line_result line = read_line(fd);
+  ::close(fd);
+  return interpret(std::move(line), QObject::tr("the password file %1").arg(name),
+                   QObject::tr("The password file %1 is empty").arg(name));
+}
+
+password_reading read_password_descriptor(int fd) {
+  if (fd < 0 || ::fcntl(fd, F_GETFD) < 0) {
+    password_reading reading;
+    reading.failure = QObject::tr("The password descriptor %1 is not open").arg(fd);
+    return reading;
+  }
+  return interpret(read_line(fd), QObject::tr("descriptor %1").arg(fd),
+                   QObject::tr("The password descriptor %1 gave no password (end of input)").arg(fd));
+}
+
+password_reading read_password_standard_input(int fd, int prompt_fd) {
+  const QString source = QObject::tr("standard input");
+  const QString ended = QObject::tr("Standard input ended before a password line");
+  struct termios quiet;
+  if (::tcgetattr(fd, &saved_terminal) != 0) return interpret(read_line(fd), source, ended);
+
+  struct sigaction restoring {};
+  restoring.sa_handler = restore_terminal_and_die;
+  sigemptyset(&restoring.sa_mask);
+  struct sigaction previous[std::size(restoring_signals)];
+  terminal_fd = fd;
+  for (std::size_t i = 0; i < std::size(restoring_signals); ++i) {
+    ::sigaction(restoring_signals[i], nullptr, &previous[i]);
+    // A signal the caller ignores (a job started with nohup) stays ignored.
+    if (previous[i].sa_handler != SIG_IGN) ::sigaction(restoring_signals[i], &restoring, nullptr);
+  }
+  quiet = saved_terminal;
+  quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOE | ECHOK | ECHONL));
+  // Flushing drops what was typed before the prompt, as getpass does.
+  (void)::tcsetattr(fd, TCSAFLUSH, &quiet);
+  static const char prompt[] = "Password: ";
+  (void)!::write(prompt_fd, prompt, sizeof prompt - 1);
+
+  line_result line = read_line(fd);
+
+  (void)::tcsetattr(fd, TCSAFLUSH, &saved_terminal);
+  terminal_fd = -1;
+  for (std::size_t i = 0; i < std::size(restoring_signals); ++i) {
+    ::sigaction(restoring_signals[i], &previous[i], nullptr);
+  }
+  // The line end the user typed was not echoed.
+  (void)!::write(prompt_fd, "\n", 1);
+  return interpret(std::move(line), source, ended);
+}
+
+password_reading read_password() {
+  const char* file = std::getenv(password_file_variable);
+  if (file != nullptr && *file != '\0') return read_password_file(file);
+
+  const char* descriptor = std::getenv(password_fd_variable);
+  if (descriptor != nullptr && *descriptor != '\0') {
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(descriptor, &end, 10);
+    if (*end != '\0' || errno != 0 || number < 0 || number > INT32_MAX ||
+        !(descriptor[0] >= '0' && descriptor[0] <= '9')) {
+      password_reading reading;
+      reading.failure = QObject::tr("%1 must be the number of an open file descriptor, not: %2")
+                            .arg(QLatin1String(password_fd_variable), QString::fromLocal8Bit(descriptor));
+      return reading;
+    }
+    return read_password_descriptor(static_cast<int>(number));
+  }
+  return read_password_standard_input();
+}
+
+std::optional<QString> resolve_password_argument(QStringList& arguments) {
+  if (arguments.at(3) != QLatin1String(password_placeholder)) return std::nullopt;
+  password_reading reading = read_password();
+  if (!reading.password) return reading.failure;
+  arguments[3] = *reading.password;
+  return std::nullopt;
+}
+
+}  // namespace vx_cli

@@ -1,0 +1,57 @@
+#pragma once
+// The password of a request when the command line holds "-" in its place:
+// read from a file, an inherited descriptor or standard input, so that it
+// never shows in the process list.
+//
+// Failures are messages for a Failure document. They name the source (a
+// file path, a descriptor number) but never contain what was read.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include <QString>
+#include <QStringList>
+
+namespace vx_cli {
+
+// The password argument that asks for the password to be read.
+inline constexpr char password_placeholder[] = "-";
+// Read the first line of this file (set and not empty).
+inline constexpr char password_file_variable[] = "VX_COMMAND_PASSWORD_FILE";
+// Otherwise read one line from this open descriptor (set and not empty).
+inline constexpr char password_fd_variable[] = "VX_COMMAND_PASSWORD_FD";
+
+// Longer lines are refused: a source that never ends a line (a device, a
+// binary file) must not be read without end.
+inline constexpr std::size_t password_max_bytes = 4096;
+
+// A password, or why there is none.
+struct password_reading {
+  std::optional<QString> password;  // set on success
+  QString failure;                  // set otherwise
+};
+
+// The first line of the file at `path`, without its line end.
+password_reading read_password_file(const std::string& path);
+
+// One line from the open descriptor `fd`. Reads byte by byte, so nothing
+// after the line is taken from a descriptor that others share.
+password_reading read_password_descriptor(int fd);
+
+// One line from standard input (descriptor `fd`): on a terminal with echo
+// off after the prompt "Password: " on `prompt_fd`; from anything else as
+// it comes. The terminal's settings are restored afterwards, also when a
+// signal (interrupt, quit, hang-up, termination) ends the program meanwhile.
+password_reading read_password_standard_input(int fd = 0, int prompt_fd = 2);
+
+// The source the environment chooses: the file, else the descriptor, else
+// standard input.
+password_reading read_password();
+
+// When the password argument (the fourth) is "-", puts the password read by
+// read_password() in its place. Returns the failure message when reading
+// failed; `arguments` is then unchanged. Needs four arguments or more.
+std::optional<QString> resolve_password_argument(QStringList& arguments);
+
+}  // namespace vx_cli

@@ -1,0 +1,194 @@
+#include "cli/password_source.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "cli/command_line.h"
+#include "tests/support/temp_root.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary directory, and the password variables unset around each test.
+class CliPasswordSource : public ::testing::Test {
+ protected:
+  CliPasswordSource() : directory_(vx_test::make_temp_directory("vx_password_")) { clear_variables(); }
+  ~CliPasswordSource() override {
+    clear_variables();
+    std::error_code ignored;
+    fs::remove_all(directory_, ignored);
+  }
+
+  static void clear_variables() {
+    ::unsetenv(vx_cli::password_file_variable);
+    ::unsetenv(vx_cli::password_fd_variable);
+  }
+
+  std::string file_with(const std::string& name, const std::string& content) const {
+    const fs::path path = directory_ / name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path.string();
+  }
+
+  fs::path directory_;
+};
+
+// A pipe whose read end holds `content` and then ends.
+struct filled_pipe {
+  explicit filled_pipe(const std::string& content) {
+    if (::pipe2(fds, O_CLOEXEC) != 0) std::abort();
+    if (::write(fds[1], content.data(), content.size()) != static_cast<ssize_t>(content.size())) std::abort();
+    ::close(fds[1]);
+  }
+  ~filled_pipe() { ::close(fds[0]); }
+  int read_end() const { return fds[0]; }
+  int fds[2];
+};
+
+std::string password_of(const vx_cli::password_reading& reading) {
+  EXPECT_TRUE(reading.password.has_value()) << reading.failure.toStdString();
+  return reading.password ? reading.password->toStdString() : std::string();
+}
+
+TEST_F(CliPasswordSource, FileGivesItsFirstLineWithoutTheLineEnd) {
+  struct row {
+    const char* content;
+    const char* password;
+  };
+  const row rows[] = {
+      {"secret\nsecond line\n", "secret"},
+      {"secret", "secret"},              // a last line without a line end
+      {"secret\r\n", "secret"},          // written on another system
+      {"-\n", "-"},                      // the one way to send the password "-"
+      {"\n", ""},                        // an empty line is an empty password
+      {" pass word \n", " pass word "},  // blanks belong to the password
+      {"p\xc3\xa4ss\n", "p\xc3\xa4ss"},  // UTF-8
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(password_of(vx_cli::read_password_file(file_with("pw", r.content))), r.password) << r.content;
+  }
+}
+
+TEST_F(CliPasswordSource, FileFailuresNameTheFileAndNeverTheContent) {
+  const std::string missing = (directory_ / "missing").string();
+  const std::string long_line = file_with("long", std::string(vx_cli::password_max_bytes + 1, 'x') + "\n");
+  const std::string longest = file_with("longest", std::string(vx_cli::password_max_bytes, 'y') + "\n");
+  struct row {
+    std::string path;
+    std::string expected;
+  };
+  const row rows[] = {
+      {missing, "Cannot read the password file " + missing + ": No such file or directory"},
+      {file_with("empty", ""), "The password file " + (directory_ / "empty").string() + " is empty"},
+      {directory_.string(), "Cannot read the password from the password file " + directory_.string() +
+                                ": Is a directory"},
+      {long_line, "The password from the password file " + long_line + " is longer than 4096 bytes"},
+      {file_with("nul", std::string("se\0cret\n", 8)),
+       "The password from the password file " + (directory_ / "nul").string() + " holds a NUL byte"},
+  };
+  for (const row& r : rows) {
+    const auto reading = vx_cli::read_password_file(r.path);
+    EXPECT_FALSE(reading.password.has_value()) << r.path;
+    EXPECT_EQ(reading.failure.toStdString(), r.expected);
+    EXPECT_EQ(reading.failure.indexOf(QLatin1String("xxxx")), -1);
+  }
+  EXPECT_EQ(password_of(vx_cli::read_password_file(longest)).size(), vx_cli::password_max_bytes);
+}
+
+TEST_F(CliPasswordSource, DescriptorGivesOneLineAndLeavesTheRest) {
+  filled_pipe pipe("first\nsecond\n");
+  EXPECT_EQ(password_of(vx_cli::read_password_descriptor(pipe.read_end())), "first");
+  // Whoever shares the descriptor still finds what followed the line.
+  EXPECT_EQ(password_of(vx_cli::read_password_descriptor(pipe.read_end())), "second");
+
+  const auto ended = vx_cli::read_password_descriptor(pipe.read_end());
+  EXPECT_FALSE(ended.password.has_value());
+  EXPECT_EQ(ended.failure.toStdString(),
+            "The password descriptor " + std::to_string(pipe.read_end()) + " gave no password (end of input)");
+
+  int closed[2];
+  ASSERT_EQ(::pipe(closed), 0);
+  ::close(closed[0]);
+  ::close(closed[1]);
+  const auto not_open = vx_cli::read_password_descriptor(closed[0]);
+  EXPECT_FALSE(not_open.password.has_value());
+  EXPECT_EQ(not_open.failure.toStdString(),
+            "The password descriptor " + std::to_string(closed[0]) + " is not open");
+}
+
+TEST_F(CliPasswordSource, StandardInputThatIsNoTerminalIsReadAsItComes) {
+  filled_pipe pipe("from a pipe\n");
+  int prompt[2];
+  ASSERT_EQ(::pipe2(prompt, O_CLOEXEC | O_NONBLOCK), 0);
+  EXPECT_EQ(password_of(vx_cli::read_password_standard_input(pipe.read_end(), prompt[1])), "from a pipe");
+  char buffer[16];
+  EXPECT_LT(::read(prompt[0], buffer, sizeof buffer), 0) << "no prompt without a terminal";
+  ::close(prompt[0]);
+  ::close(prompt[1]);
+
+  filled_pipe empty("");
+  const auto ended = vx_cli::read_password_standard_input(empty.read_end(), 2);
+  EXPECT_FALSE(ended.password.has_value());
+  EXPECT_EQ(ended.failure.toStdString(), "Standard input ended before a password line");
+}
+
+TEST_F(CliPasswordSource, EnvironmentChoosesFileThenDescriptor) {
+  const std::string file = file_with("pw", "from the file\n");
+  filled_pipe pipe("from the descriptor\n");
+  const std::string fd = std::to_string(pipe.read_end());
+
+  ::setenv(vx_cli::password_file_variable, file.c_str(), 1);
+  ::setenv(vx_cli::password_fd_variable, fd.c_str(), 1);
+  EXPECT_EQ(password_of(vx_cli::read_password()), "from the file");
+
+  // An empty file variable counts as unset.
+  ::setenv(vx_cli::password_file_variable, "", 1);
+  EXPECT_EQ(password_of(vx_cli::read_password()), "from the descriptor");
+
+  for (const char* wrong : {"x", "3x", "-1", " 3", "99999999999999999999"}) {
+    ::setenv(vx_cli::password_fd_variable, wrong, 1);
+    const auto reading = vx_cli::read_password();
+    EXPECT_FALSE(reading.password.has_value()) << wrong;
+    EXPECT_EQ(reading.failure.toStdString(),
+              std::string("VX_COMMAND_PASSWORD_FD must be the number of an open file descriptor, not: ") + wrong);
+  }
+}
+
+QStringList request_arguments(const char* password) {
+  return {QStringLiteral("host"), QStringLiteral("LIST"), QStringLiteral("bob"), QString::fromUtf8(password),
+          QStringLiteral("extra")};
+}
+
+TEST_F(CliPasswordSource, OnlyALoneDashIsReplaced) {
+  ::setenv(vx_cli::password_file_variable, file_with("pw", "s3cret\n").c_str(), 1);
+  for (const char* kept : {"--", "", "-x", " -", "secret"}) {
+    QStringList arguments = request_arguments(kept);
+    EXPECT_FALSE(vx_cli::resolve_password_argument(arguments).has_value());
+    EXPECT_EQ(arguments, request_arguments(kept));
+  }
+  QStringList arguments = request_arguments("-");
+  EXPECT_FALSE(vx_cli::resolve_password_argument(arguments).has_value());
+  EXPECT_EQ(arguments.at(3), QStringLiteral("s3cret"));
+  EXPECT_EQ(arguments.at(4), QStringLiteral("extra"));
+  // The trace masks the password that was read like one given as an argument.
+  EXPECT_EQ(vx_cli::masked_request(arguments).indexOf(QLatin1String("s3cret")), -1);
+}
+
+TEST_F(CliPasswordSource, FailureLeavesTheArgumentsAlone) {
+  ::setenv(vx_cli::password_file_variable, (directory_ / "missing").c_str(), 1);
+  QStringList arguments = request_arguments("-");
+  const auto failure = vx_cli::resolve_password_argument(arguments);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_TRUE(failure->startsWith(QLatin1String("Cannot read the password file ")));
+  EXPECT_EQ(arguments, request_arguments("-"));
+}
+
+}  // namespace
