@@ -1,5 +1,6 @@
 #pragma once
-// Name resolution for an exchange's event loop, on a thread of its own.
+// Name resolution for an exchange's event loop, on a thread of its own (an
+// address with a port number is converted at once, without one).
 //
 // The system's resolver cannot be interrupted, and Asio's own asynchronous
 // resolve makes the event loop's destruction wait for its thread. A thread
