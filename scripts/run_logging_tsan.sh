@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the logging, configuration-file and common tests with
-# ThreadSanitizer and runs them through CTest.
+# Builds the logging, configuration-file and common-base tests (what the
+# logging framework is made of) with ThreadSanitizer and runs them.
 #
 # Usage: scripts/run_logging_tsan.sh [build-dir]   (default: build-tsan)
 set -euo pipefail
@@ -11,11 +11,14 @@ build="${1:-build-tsan}"
 jobs="${VX_JOBS:-2}"
 
 cmake -S "$root" -B "$build" -G Ninja -DVX_WERROR=ON -DVX_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ninja -C "$build" -j"$jobs" test_config test_common test_logging logging_first_statement
+tests=(tests/config/test_config tests/common/base/test_common_base tests/logging/test_logging)
+ninja -C "$build" -j"$jobs" "${tests[@]##*/}" logging_first_statement
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 runner=()
 # ThreadSanitizer cannot map its shadow memory with the wide address-space
 # randomisation of recent kernels; run without randomisation where possible.
 if setarch "$(uname -m)" -R true 2>/dev/null; then runner=(setarch "$(uname -m)" -R); fi
-"${runner[@]}" ctest --test-dir "$build" -R '^(Config|Logging|Common)' --output-on-failure -j"$jobs"
+for test in "${tests[@]}"; do
+  "${runner[@]}" "$build/$test" --gtest_brief=1
+done
