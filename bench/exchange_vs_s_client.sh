@@ -59,8 +59,9 @@ vx_once() {
   VELARION_ROOT="$peer_root" "$build/vx_command" "$1" 'GET VERSION:' admin secret > "$peer_root/out" 2> /dev/null
 }
 vx_check() { grep -q '"result":1' "$peer_root/out"; }
+printf '%s' "$request" > "$peer_root/request.txt"
 s_client_once() {
-  printf '%s' "$request" | openssl s_client -connect "$1" -quiet \
+  openssl s_client -connect "$1" -quiet < "$peer_root/request.txt" \
     -cert "$keys/vxm/vxmCert.crt" -key "$keys/vxm/vxmKey.key" \
     -CAfile "$keys/rootCA/serverRootCACert.crt" -verify_return_error > "$peer_root/out" 2> /dev/null
 }

@@ -1,6 +1,7 @@
 // vx_command: one management request to the backup server, one JSON document.
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "cli/command_line.h"
 #include "cli/jsoncomposing.h"
 #include "cli/password_source.h"
+#include "cli/request_trace.h"
 #include "cli/time_limit.h"
 #include "replies/requeststoserver.h"
 
@@ -23,7 +25,7 @@ VXGUI::ResultPair bad_setting(const char* variable, const vx_cli::seconds_settin
                               .arg(QLatin1String(variable), QString::fromLocal8Bit(setting.text.c_str()))};
 }
 
-VXGUI::ResultPair make_request(const QStringList& arguments) {
+VXGUI::ResultPair make_request(const QStringList& arguments, vx_cli::request_trace& trace) {
   const auto whole = vx_cli::read_seconds_setting(vx_cli::exchange_timeout_variable);
   if (!whole.bound) return bad_setting(vx_cli::exchange_timeout_variable, whole);
   const auto connect =
@@ -32,7 +34,7 @@ VXGUI::ResultPair make_request(const QStringList& arguments) {
   const QByteArray request = vx_cli::compose_request(arguments).toUtf8();
   const QByteArray host = arguments.at(0).toUtf8();
   return VXGUI::requestOfString(request.toStdString(), host.toStdString(),
-                                vx_channel::exchange_bounds{*whole.bound, *connect.bound});
+                                vx_channel::exchange_bounds{*whole.bound, *connect.bound}, [&] { trace.wait(); });
 }
 
 // Writes the document and its line end; false when standard output failed.
@@ -42,6 +44,19 @@ bool print_document(const QByteArray& document) {
           static_cast<std::size_t>(document.size()) &&
       std::fputc('\n', stdout) != EOF;
   return std::fflush(stdout) == 0 && written;
+}
+
+// Ends the process once the document is out. What the libraries free at
+// exit (OpenSSL's tables, the static objects of Qt and Boost) the system takes
+// back anyway, so a request does not wait for it; sanitizer builds run it, so
+// that their leak check still sees the whole run.
+int finish(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  std::_Exit(status);
+#endif
+  return status;
 }
 
 }  // namespace
@@ -67,19 +82,20 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  qDebug() << "To server: " << vx_cli::masked_request(arguments);
+  vx_cli::request_trace trace(vx_cli::masked_request(arguments));
 
   VXGUI::ResultPair result;
   try {
-    result = make_request(arguments);
+    result = make_request(arguments, trace);
   } catch (const std::exception& e) {
     result = {VXGUI::Failure, QString::fromUtf8(e.what())};
   } catch (...) {
     result = {VXGUI::Failure, QObject::tr("Unexpected failure of the request")};
   }
+  trace.wait();
   const bool failed = result.first == VXGUI::Failure;
   // Handing the pair over (rather than a copy) lets the document builder
   // release the payload as soon as it has converted it.
   const bool printed = print_document(VXGUI::composeJsonFromResultPair(std::move(result)));
-  return (failed || !printed) ? 1 : 0;
+  return finish((failed || !printed) ? 1 : 0);
 }

@@ -15,7 +15,29 @@ if(VX_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()
 
+# The client's road (the TLS of the management channel, the payload archives)
+# can carry OpenSSL and Boost.Serialization as static archives, which Debian
+# ships: every shared library a process loads costs start-up symbol look-ups
+# and page faults, and vx_command starts once per request. The programs then
+# need a rebuild to take a security update of those two libraries; packagers
+# who want the updates to reach them directly turn this off.
+option(VX_STATIC_CLIENT_LIBS "Link OpenSSL (TLS) and Boost.Serialization statically into the programs" ON)
+
+add_library(vx_openssl_tls INTERFACE)
+add_library(vx_boost_serialization INTERFACE)
+if(VX_STATIC_CLIENT_LIBS)
+  find_library(VX_LIBSSL_A NAMES libssl.a REQUIRED)
+  find_library(VX_LIBCRYPTO_A NAMES libcrypto.a REQUIRED)
+  find_library(VX_LIBBOOST_SERIALIZATION_A NAMES libboost_serialization.a REQUIRED)
+  target_include_directories(vx_openssl_tls INTERFACE ${OPENSSL_INCLUDE_DIR})
+  target_link_libraries(vx_openssl_tls INTERFACE ${VX_LIBSSL_A} ${VX_LIBCRYPTO_A} ${CMAKE_DL_LIBS} Threads::Threads)
+  target_link_libraries(vx_boost_serialization INTERFACE Boost::headers ${VX_LIBBOOST_SERIALIZATION_A})
+else()
+  target_link_libraries(vx_openssl_tls INTERFACE OpenSSL::SSL OpenSSL::Crypto)
+  target_link_libraries(vx_boost_serialization INTERFACE Boost::serialization)
+endif()
+
 # Boost.Asio and friends are header-only; this keeps their configuration in one place.
 add_library(vx_boost_asio INTERFACE)
-target_link_libraries(vx_boost_asio INTERFACE Boost::system OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+target_link_libraries(vx_boost_asio INTERFACE Boost::system vx_openssl_tls Threads::Threads)
 target_compile_definitions(vx_boost_asio INTERFACE BOOST_ASIO_NO_DEPRECATED)

@@ -51,10 +51,12 @@ QString unreachable_reason(const vxm_client& client, const QString& host) {
 }
 
 ResultPair exchange_and_interpret(const std::string& request, const std::string& host,
-                                  const vx_channel::exchange_bounds& bounds) {
+                                  const vx_channel::exchange_bounds& bounds,
+                                  const std::function<void()>& before_reply_trace) {
   using vx_channel::exchange_status;
   vx_channel::request_exchange exchange;
   const exchange_status status = exchange.run(request, host, bounds);
+  if (before_reply_trace) before_reply_trace();
   switch (status) {
     case exchange_status::reached:
     case exchange_status::unreachable:
@@ -101,8 +103,14 @@ ResultPair requestOfString(const std::string& request, const std::string& host) 
 
 ResultPair requestOfString(const std::string& request, const std::string& host,
                            const vx_channel::exchange_bounds& bounds) {
+  return requestOfString(request, host, bounds, {});
+}
+
+ResultPair requestOfString(const std::string& request, const std::string& host,
+                           const vx_channel::exchange_bounds& bounds,
+                           const std::function<void()>& before_reply_trace) {
   try {
-    return exchange_and_interpret(request, host, bounds);
+    return exchange_and_interpret(request, host, bounds, before_reply_trace);
   } catch (const std::exception& e) {
     return {Failure, QString::fromUtf8(e.what())};
   } catch (...) {

@@ -2,6 +2,7 @@
 // The request layer: one exchange with the management service followed by
 // the interpretation of its reply.
 
+#include <functional>
 #include <string>
 
 #include "channel/exchange_bounds.h"
@@ -16,5 +17,11 @@ namespace VXGUI {
 ResultPair requestOfString(const std::string& request, const std::string& host);
 ResultPair requestOfString(const std::string& request, const std::string& host,
                            const vx_channel::exchange_bounds& bounds);
+// The same; `before_reply_trace` runs once the exchange has ended, before
+// anything is written about its reply (the caller's own trace may still be
+// under way on another thread).
+ResultPair requestOfString(const std::string& request, const std::string& host,
+                           const vx_channel::exchange_bounds& bounds,
+                           const std::function<void()>& before_reply_trace);
 
 }  // namespace VXGUI

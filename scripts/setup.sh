@@ -13,7 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   time procps
-  tar e2fsprogs genisoimage socat jq man-db groff-base
+  tar e2fsprogs genisoimage socat jq man-db groff-base strace
   dpkg-dev file
 )
 

@@ -169,10 +169,11 @@ TEST_F(Packaging, DebianPackagesUnpackAndRun) {
   ASSERT_FALSE(tools.empty()) << packed.out;
   ASSERT_FALSE(development.empty()) << packed.out;
 
-  // Generated from the shared libraries that the programs link.
+  // Generated from the shared libraries that the programs link (OpenSSL and
+  // Boost.Serialization are linked statically by default).
   const auto depends = run_process(VX_TEST_DPKG_DEB, {"--field", tools.string(), "Depends"});
   ASSERT_EQ(depends.exit_status, 0) << describe(depends);
-  for (const char* package : {"libc6", "libstdc++6", "libqt5core5a", "libssl3"}) {
+  for (const char* package : {"libc6", "libstdc++6", "libqt5core5a", "libboost-json1.81.0"}) {
     EXPECT_NE(depends.out.find(package), std::string::npos) << depends.out;
   }
   const auto development_depends = run_process(VX_TEST_DPKG_DEB, {"--field", development.string(), "Depends"});

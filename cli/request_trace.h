@@ -1,0 +1,31 @@
+#pragma once
+// The trace of the request ("To server: " and the masked request) in the Qt
+// debug log, written on a thread of its own: setting up Qt's logging (rule
+// files, the text codec) then overlaps the TLS set-up of the exchange
+// instead of delaying it. The order on standard error is kept: wait() comes
+// before anything is written about the reply.
+
+#include <thread>
+
+#include <QString>
+
+namespace vx_cli {
+
+class request_trace {
+ public:
+  // Starts writing `masked_request`; writes it at once, on the calling
+  // thread, when no thread can be started.
+  explicit request_trace(QString masked_request);
+  // Waits for the trace.
+  ~request_trace();
+  request_trace(const request_trace&) = delete;
+  request_trace& operator=(const request_trace&) = delete;
+
+  // Returns once the trace is written; may be called more than once.
+  void wait();
+
+ private:
+  std::thread writer_;
+};
+
+}  // namespace vx_cli
