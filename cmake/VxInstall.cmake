@@ -24,10 +24,14 @@ install(FILES ${VX_COMPLETION_SCRIPT}
 set(vx_exported
   vx_config:config
   vx_records:records
-  vx_common_base:common_base
+  vx_base:base
   vx_logging:logging
-  vx_common:common
-  vx_common_secrets:common_secrets)
+  vx_common_text:common_text
+  vx_common_process:common_process
+  vx_common_files:common_files
+  vx_common_host:common_host
+  vx_common_secrets:common_secrets
+  vx_common:common)
 if(TARGET vx_device_inventory)
   list(APPEND vx_exported vx_device_inventory:device_inventory)
 endif()
@@ -47,7 +51,7 @@ set(vx_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/velarion)
 install(TARGETS ${vx_exported_targets} EXPORT VelarionTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
         INCLUDES DESTINATION ${vx_include_dir})
-set(vx_header_dirs config records common logging)
+set(vx_header_dirs config records base common logging)
 if(TARGET vx_device_inventory)
   list(APPEND vx_header_dirs devices)
 endif()
@@ -70,7 +74,8 @@ install(FILES ${CMAKE_BINARY_DIR}/package/VelarionConfig.cmake
 # The .pc file finds its prefix from where it lies, so it is right under any
 # prefix that `cmake --install --prefix` or a package chooses.
 set(VX_PC_LIBS "")
-foreach(target vx_device_inventory vx_common_secrets vx_common vx_logging vx_records vx_common_base vx_config)
+foreach(target vx_device_inventory vx_common_secrets vx_common_host vx_common_files vx_common_process
+               vx_common_text vx_logging vx_records vx_base vx_config)
   if(target IN_LIST vx_exported_targets)
     string(APPEND VX_PC_LIBS " -l${target}")
   endif()

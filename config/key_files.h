@@ -1,5 +1,5 @@
 #pragma once
-// The installation's TLS key files, relative to the installation root
+// The installation's key files, relative to the installation root
 // (velarion::install_path). The management client and the reference peer
 // both find their material here.
 
@@ -14,5 +14,8 @@ inline constexpr char client_key[] = "keys/vxm/vxmKey.key";
 // development PKI script).
 inline constexpr char peer_certificate[] = "keys/peer/peerCert.crt";
 inline constexpr char peer_key[] = "keys/peer/peerKey.key";
+// The key that signs files, and the file holding its pass phrase.
+inline constexpr char signing_key[] = "keys/secret-key.pem";
+inline constexpr char signing_pass_phrase[] = "keys/master-key";
 
 }  // namespace velarion::key_files

@@ -3,12 +3,13 @@
 #include <ostream>
 
 #include "config/install_root.h"
+#include "config/installation_files.h"
 #include "logging/destination_factory.h"
 #include "logging/log_wrapper.h"
 
 namespace velarion_lsscsi {
 
-std::string scan_log_file() { return velarion::install_path("log/Velarion.log"); }
+std::string scan_log_file() { return velarion::install_path(velarion::installation_files::log_file); }
 
 void log_to_stderr(VxLogLvl::Level level, const std::string& text) {
   VxLogWrapper(level, VxDestinationStrategy::MostSpecific, VxDestination::Stderr()) << text << std::endl;

@@ -1,6 +1,7 @@
 #include "logging/destination_factory.h"
 
 #include "config/install_root.h"
+#include "config/installation_files.h"
 #include "logging/console_destinations.h"
 #include "logging/file_destination.h"
 #include "logging/server_destination.h"
@@ -22,7 +23,7 @@ VxLoggerPtr get_logger(DestinationType type) {
     case SYSLOG_LOGGER: return Syslog();
     case REMOTE_SYSLOG_LOGGER: return RSyslog();
     case SERVER_LOGGER: return Server();
-    case FILE_LOGGER: return File(velarion::install_path("log/Velarion.log"));
+    case FILE_LOGGER: return File(velarion::install_path(velarion::installation_files::log_file));
   }
   return Stdout();
 }

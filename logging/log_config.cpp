@@ -8,10 +8,11 @@
 
 #include <boost/algorithm/string/trim_all.hpp>
 
-#include "common/base/answer_checks.h"
-#include "common/base/name_checks.h"
+#include "base/answer_checks.h"
+#include "base/name_checks.h"
 #include "config/config_file.h"
 #include "config/install_root.h"
+#include "config/installation_files.h"
 #include "logging/destination_factory.h"
 #include "logging/file_destination.h"
 #include "logging/log_stream.h"
@@ -41,7 +42,7 @@ std::uint8_t ip_version_code(const std::string& text) {
 
 }  // namespace
 
-std::string VxLogStream::config_path() { return velarion::install_path("etc/vx_logger.config"); }
+std::string VxLogStream::config_path() { return velarion::install_path(velarion::installation_files::logging_config); }
 
 bool VxLogStream::load_properties() {
   std::lock_guard<std::recursive_mutex> lock(properties_mtx);

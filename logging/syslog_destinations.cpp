@@ -8,7 +8,7 @@
 #include <spdlog/sinks/udp_sink.h>
 #include <spdlog/spdlog.h>
 
-#include "common/base/name_checks.h"
+#include "base/name_checks.h"
 
 namespace VxDestination {
 

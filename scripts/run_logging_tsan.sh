@@ -11,7 +11,7 @@ build="${1:-build-tsan}"
 jobs="${VX_JOBS:-2}"
 
 cmake -S "$root" -B "$build" -G Ninja -DVX_WERROR=ON -DVX_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo
-tests=(tests/config/test_config tests/common/base/test_common_base tests/logging/test_logging)
+tests=(tests/config/test_config tests/base/test_base tests/logging/test_logging)
 ninja -C "$build" -j"$jobs" "${tests[@]##*/}" logging_first_statement
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"

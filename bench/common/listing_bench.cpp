@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "common/directory_files_info.h"
-#include "common/directory_listing.h"
+#include "common/files/directory_files_info.h"
+#include "common/files/directory_listing.h"
 
 namespace fs = std::filesystem;
 using clock_type = std::chrono::steady_clock;

@@ -7,13 +7,13 @@
 
 #include "common/secrets/string_cipher.h"
 #include "config/install_root.h"
+#include "config/installation_files.h"
 #include "config/quoting.h"
 
 namespace velarion_common::database {
 
 namespace {
 
-const char kConfigFile[] = "etc/config.file";
 const char kCryptedMark[] = "crypted ";
 
 // The parameters in the order of their values.
@@ -66,7 +66,7 @@ config_params create_empty_config_params() {
 
 config_params load_db_configs() {
   config_params parameters = create_empty_config_params();
-  const std::string path = velarion::install_path(kConfigFile);
+  const std::string path = velarion::install_path(velarion::installation_files::main_config);
   std::ifstream in(path);
   if (!in) throw vx_config::WrongConfigException("Can't open config file: " + path);
 

@@ -1,26 +1,24 @@
 #include "common/secrets/file_signature.h"
 
-#include "common/command_execution.h"
-#include "common/shell_quote.h"
+#include "common/process/command_execution.h"
+#include "common/process/shell_quote.h"
 #include "config/install_root.h"
+#include "config/key_files.h"
 
 namespace velarion_common {
 
 namespace {
 
 const char kOpensslTool[] = "/usr/bin/openssl";
-const char kKeysDirectory[] = "keys";
-const char kSigningKeyFile[] = "secret-key.pem";
-const char kPassPhraseFile[] = "keys/master-key";
 
 }  // namespace
 
 int file_digital_sign(const std::string& digest, const std::string& file, const std::string& signature_file,
                       task_id_t task_id) {
-  const std::string key = velarion::install_path(kKeysDirectory) + "/" + kSigningKeyFile;
+  const std::string key = velarion::install_path(velarion::key_files::signing_key);
   const std::string command = std::string(kOpensslTool) + " dgst -sign " + shell_quote(key) + " -out " +
                               shell_quote(signature_file) + " " + shell_quote("-" + digest) + " -passin " +
-                              shell_quote("file:" + velarion::install_path(kPassPhraseFile)) + " " +
+                              shell_quote("file:" + velarion::install_path(velarion::key_files::signing_pass_phrase)) + " " +
                               shell_quote(file);
   std::string output;
   const int status = execute_command(command, output);

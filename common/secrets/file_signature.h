@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/task_log.h"
+#include "common/process/task_log.h"
 
 namespace velarion_common {
 

@@ -7,7 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "common/base/name_checks.h"
+#include "base/name_checks.h"
 #include "logging/syslog_destinations.h"
 #include "tests/logging/logging_test_support.h"
 

@@ -120,7 +120,7 @@ TEST_F(Packaging, InstallsAndAnotherProjectBuildsAgainstIt) {
                            "share/man/man1/vxm_peer.1", "share/man/man1/vx_devices.1",
                            "share/bash-completion/completions/vx_command", "lib/libvx_logging.a",
                            "lib/cmake/Velarion/VelarionConfig.cmake", "lib/pkgconfig/velarion.pc",
-                           "include/velarion/logging/log_wrapper.h", "include/velarion/common/base/version.h"}) {
+                           "include/velarion/logging/log_wrapper.h", "include/velarion/base/version.h"}) {
     EXPECT_TRUE(fs::exists(prefix / file)) << file;
   }
 

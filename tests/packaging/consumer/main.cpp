@@ -4,9 +4,9 @@
 #include <iostream>
 #include <string>
 
-#include "common/base/version.h"
+#include "base/version.h"
+#include "common/process/shell_quote.h"
 #include "common/secrets/digests.h"
-#include "common/shell_quote.h"
 #include "config/install_root.h"
 #include "devices/device_json.h"
 #include "logging/vx_logger.h"
