@@ -25,11 +25,10 @@ using vx_test::to_hex;
 using bytes = std::vector<unsigned char>;
 
 boost::json::object load_vectors() {
-  const std::string path = vx_test::source_dir() + "/../shared/vectors/crypto.json";
+  const std::string path = vx_test::source_dir() + "/tests/common/secrets/vectors/known_answers.json";
   std::ifstream in(path);
   if (!in) {
-    ADD_FAILURE() << "The known-answer vectors are missing: " << path
-                  << " (the shared directory must stand beside the checkout)";
+    ADD_FAILURE() << "The known-answer vectors are missing: " << path;
     return {};
   }
   std::ostringstream text;
