@@ -1,8 +1,11 @@
 // vx_command: one management request to the backup server, one JSON document.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <string>
 #include <utility>
 
 #include <QDebug>
@@ -14,6 +17,7 @@
 #include "cli/jsoncomposing.h"
 #include "cli/password_source.h"
 #include "cli/request_trace.h"
+#include "base/version.h"
 #include "cli/time_limit.h"
 #include "replies/requeststoserver.h"
 
@@ -37,13 +41,21 @@ VXGUI::ResultPair make_request(const QStringList& arguments, vx_cli::request_tra
                                 vx_channel::exchange_bounds{*whole.bound, *connect.bound}, [&] { trace.wait(); });
 }
 
-// Writes the document and its line end; false when standard output failed.
-bool print_document(const QByteArray& document) {
+// Writes the document and its line end. When standard output fails, says so
+// on standard error, since the caller sees no document; `request_sent` tells
+// whether the server got the request all the same.
+bool print_document(const QByteArray& document, bool request_sent) {
+  errno = 0;
   const bool written =
       std::fwrite(document.constData(), 1, static_cast<std::size_t>(document.size()), stdout) ==
           static_cast<std::size_t>(document.size()) &&
       std::fputc('\n', stdout) != EOF;
-  return std::fflush(stdout) == 0 && written;
+  if (std::fflush(stdout) == 0 && written) return true;
+  const int error = errno;
+  std::fprintf(stderr, "vx_command: the result document could not be written to standard output%s%s%s\n",
+               error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "",
+               request_sent ? " (the request itself was sent)" : "");
+  return false;
 }
 
 // Ends the process once the document is out. What the libraries free at
@@ -69,6 +81,13 @@ int main(int argc, char* argv[]) {
     case vx_cli::command_kind::help:
       qInfo().noquote() << vx_cli::usage_text;
       return 0;
+    case vx_cli::command_kind::version:
+      std::printf("vx_command %s\n", velarion::version_current_string.c_str());
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    case vx_cli::command_kind::unknown_option:
+      qInfo().noquote() << "Unknown option:" << arguments.front();
+      qInfo() << "Checkout: vx_command --help";
+      return 1;
     case vx_cli::command_kind::wrong_count:
       qInfo() << "Wrong argument amount";
       qInfo() << "Checkout: vx_command --help";
@@ -77,8 +96,11 @@ int main(int argc, char* argv[]) {
       break;
   }
 
-  if (const auto failure = vx_cli::resolve_password_argument(arguments)) {
-    print_document(VXGUI::composeJsonFromResultPair({VXGUI::Failure, *failure}));
+  std::string password_warning;
+  const auto failure = vx_cli::resolve_password_argument(arguments, &password_warning);
+  if (!password_warning.empty()) std::fprintf(stderr, "vx_command: %s\n", password_warning.c_str());
+  if (failure) {
+    print_document(VXGUI::composeJsonFromResultPair({VXGUI::Failure, *failure}), false);
     return 1;
   }
 
@@ -96,6 +118,6 @@ int main(int argc, char* argv[]) {
   const bool failed = result.first == VXGUI::Failure;
   // Handing the pair over (rather than a copy) lets the document builder
   // release the payload as soon as it has converted it.
-  const bool printed = print_document(VXGUI::composeJsonFromResultPair(std::move(result)));
+  const bool printed = print_document(VXGUI::composeJsonFromResultPair(std::move(result)), true);
   return finish((failed || !printed) ? 1 : 0);
 }

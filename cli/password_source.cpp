@@ -14,6 +14,9 @@
 
 #include <QObject>
 
+#include "config/file_io.h"
+#include "config/secret_file_mode.h"
+
 namespace vx_cli {
 
 namespace {
@@ -118,16 +121,18 @@ extern "C" void restore_terminal_and_die(int signal_number) {
 
 password_reading read_password_file(const std::string& path) {
   const QString name = QString::fromLocal8Bit(path.c_str());
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  const velarion::file_descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) {
     password_reading reading;
     reading.failure = QObject::tr("Cannot read the password file %1: %2").arg(name, error_text(errno));
     return reading;
   }
-  line_result line = read_line(fd);
-  ::close(fd);
-  return interpret(std::move(line), QObject::tr("the password file %1").arg(name),
-                   QObject::tr("The password file %1 is empty").arg(name));
+  password_reading reading = interpret(read_line(file.get()), QObject::tr("the password file %1").arg(name),
+                                       QObject::tr("The password file %1 is empty").arg(name));
+  if (const auto mode = velarion::mode_readable_by_others(file.get())) {
+    reading.warning = velarion::readable_by_others_warning("password file", path, *mode);
+  }
+  return reading;
 }
 
 password_reading read_password_descriptor(int fd) {
@@ -196,9 +201,10 @@ password_reading read_password() {
   return read_password_standard_input();
 }
 
-std::optional<QString> resolve_password_argument(QStringList& arguments) {
+std::optional<QString> resolve_password_argument(QStringList& arguments, std::string* warning) {
   if (arguments.at(3) != QLatin1String(password_placeholder)) return std::nullopt;
   password_reading reading = read_password();
+  if (warning != nullptr) *warning = reading.warning;
   if (!reading.password) return reading.failure;
   arguments[3] = *reading.password;
   return std::nullopt;

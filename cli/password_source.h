@@ -30,9 +30,11 @@ inline constexpr std::size_t password_max_bytes = 4096;
 struct password_reading {
   std::optional<QString> password;  // set on success
   QString failure;                  // set otherwise
+  std::string warning;              // set when others may read the source file
 };
 
-// The first line of the file at `path`, without its line end.
+// The first line of the file at `path`, without its line end. A regular file
+// that group or others may read is used, with a warning.
 password_reading read_password_file(const std::string& path);
 
 // One line from the open descriptor `fd`. Reads byte by byte, so nothing
@@ -51,7 +53,8 @@ password_reading read_password();
 
 // When the password argument (the fourth) is "-", puts the password read by
 // read_password() in its place. Returns the failure message when reading
-// failed; `arguments` is then unchanged. Needs four arguments or more.
-std::optional<QString> resolve_password_argument(QStringList& arguments);
+// failed; `arguments` is then unchanged. A warning about the source, if any,
+// goes to `*warning` when given. Needs four arguments or more.
+std::optional<QString> resolve_password_argument(QStringList& arguments, std::string* warning = nullptr);
 
 }  // namespace vx_cli

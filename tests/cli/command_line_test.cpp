@@ -10,7 +10,7 @@ QStringList args(std::initializer_list<const char*> texts) {
   return list;
 }
 
-TEST(CliArguments, HelpOnlyAsTheWholeListAndFourArgumentsMakeARequest) {
+TEST(CliArguments, HelpAndVersionOnlyAsTheWholeListOptionsNeverAsHostAndFourArgumentsMakeARequest) {
   struct row {
     QStringList arguments;
     vx_cli::command_kind expected;
@@ -18,11 +18,17 @@ TEST(CliArguments, HelpOnlyAsTheWholeListAndFourArgumentsMakeARequest) {
   const row rows[] = {
       {args({"-h"}), vx_cli::command_kind::help},
       {args({"--help"}), vx_cli::command_kind::help},
-      {args({"-H"}), vx_cli::command_kind::wrong_count},
-      {args({"--HELP"}), vx_cli::command_kind::wrong_count},
+      {args({"--version"}), vx_cli::command_kind::version},
       {args({"host"}), vx_cli::command_kind::wrong_count},
       {args({}), vx_cli::command_kind::wrong_count},
-      {args({"-h", "x"}), vx_cli::command_kind::wrong_count},
+      // A mistyped option once shifted every field, so that the trace masked
+      // the user name as the password and showed the password in clear.
+      {args({"--verbose", "127.0.0.1:4001", "KILL TASK:", "admin", "secret"}), vx_cli::command_kind::unknown_option},
+      {args({"-H"}), vx_cli::command_kind::unknown_option},
+      {args({"--HELP"}), vx_cli::command_kind::unknown_option},
+      {args({"-h", "x"}), vx_cli::command_kind::unknown_option},
+      {args({"--version", "x", "y", "z"}), vx_cli::command_kind::unknown_option},
+      {args({"-"}), vx_cli::command_kind::unknown_option},
       {args({"host", "MSG", "user"}), vx_cli::command_kind::wrong_count},
       {args({"host", "MSG", "user", "pw"}), vx_cli::command_kind::request},
       {args({"host", "MSG", "user", "pw", "-h"}), vx_cli::command_kind::request},

@@ -59,7 +59,7 @@ TEST(CliCompletion, EachArgumentPosition) {
     std::vector<std::string> expected;
   };
   const row rows[] = {
-      {"options first", "vx_command --", {"vx_command", "--"}, "--", {"--help"}},
+      {"options first", "vx_command --", {"vx_command", "--"}, "--", {"--help", "--version"}},
       {"a message after host:port", "vx_command 127.0.0.1:4000 'GET F",
        {"vx_command", "127.0.0.1", ":", "4000", "'GET F"}, "GET F", {"GET FILE LIST RECORD ID:"}},
       {"a message after [IPv6]:port", "vx_command [::1]:4000 GET\\ E",

@@ -103,6 +103,38 @@ TEST_F(CliPasswordSource, FileFailuresNameTheFileAndNeverTheContent) {
   EXPECT_EQ(password_of(vx_cli::read_password_file(longest)).size(), vx_cli::password_max_bytes);
 }
 
+// A password file that group or others could read was used without a word.
+TEST_F(CliPasswordSource, FileReadableByOthersIsUsedWithAWarningNamingFileAndMode) {
+  struct row {
+    fs::perms mode;
+    const char* expected_warning;  // after "the password file <path> ", or empty
+  };
+  const row rows[] = {
+      {fs::perms::owner_read | fs::perms::owner_write, ""},
+      {fs::perms::owner_read, ""},
+      {fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, "(mode 0640)"},
+      {fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+       "(mode 0644)"},
+  };
+  for (const row& r : rows) {
+    const std::string path = file_with("pw", "secret\n");
+    fs::permissions(path, r.mode);
+    const auto reading = vx_cli::read_password_file(path);
+    EXPECT_EQ(password_of(reading), "secret");
+    if (*r.expected_warning == '\0') {
+      EXPECT_EQ(reading.warning, "");
+    } else {
+      EXPECT_EQ(reading.warning, "warning: the password file " + path + " is readable by group or others " +
+                                     r.expected_warning);
+    }
+    EXPECT_EQ(reading.warning.find("secret"), std::string::npos);
+    fs::remove(path);
+  }
+  // Pipes and other special files carry no meaningful mode.
+  filled_pipe pipe("secret\n");
+  EXPECT_EQ(vx_cli::read_password_file("/dev/fd/" + std::to_string(pipe.read_end())).warning, "");
+}
+
 TEST_F(CliPasswordSource, DescriptorGivesOneLineAndLeavesTheRest) {
   filled_pipe pipe("first\nsecond\n");
   EXPECT_EQ(password_of(vx_cli::read_password_descriptor(pipe.read_end())), "first");

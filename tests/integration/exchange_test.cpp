@@ -62,7 +62,7 @@ TEST_F(IntegrationExchange, HelpAndArgumentCounts) {
   const row rows[] = {
       {{"-h"}, 0, {usage}},
       {{"--help"}, 0, {usage}},
-      {{"--HELP"}, 1, {wrong, checkout}},
+      {{"--HELP"}, 1, {"Unknown option: --HELP", checkout}},
       {{}, 1, {wrong, checkout}},
       {{"a", "b", "c"}, 1, {wrong, checkout}},
   };
