@@ -1,7 +1,6 @@
 #include "channel/request_exchange.h"
 
 #include <exception>
-#include <iostream>
 
 #include "channel/failure_markers.h"
 #include "channel/host_argument.h"
@@ -15,11 +14,11 @@ namespace vx_channel {
 namespace {
 // How long closing a timed-out exchange may take to drain its handlers.
 constexpr std::chrono::seconds drain_bound{1};
-
-void report_exception(const std::exception& e) {
-  std::cerr << "VXGUI::requestToServer: " << e.what() << '\n';
-}
 }  // namespace
+
+void request_exchange::report_exception(const std::exception& e) const {
+  if (report_) report_(std::string("VXGUI::requestToServer: ") + e.what());
+}
 
 request_exchange::request_exchange() : connect_timer_(io_) {}
 
@@ -73,7 +72,7 @@ void request_exchange::on_resolved(const boost::system::error_code& error,
     return give_up();
   }
   tls_.emplace(asio::ssl::context::sslv23);
-  if (const auto failure = load_key_material(*tls_)) {
+  if (const auto failure = load_key_material(*tls_, report_)) {
     decide(exchange_status::bad_key_file, failure->path, failure->reason);
     return give_up();
   }

@@ -14,6 +14,7 @@
 #include "base/version.h"
 #include "config/install_root.h"
 #include "config/key_files.h"
+#include "config/secret_file_mode.h"
 #include "peer/peer_server.h"
 #include "peer/scenario.h"
 
@@ -112,6 +113,9 @@ int main(int argc, char* argv[]) {
   if (!parse(argc, argv, command)) {
     std::cerr << usage();
     return 2;
+  }
+  if (const auto warning = velarion::secret_file_mode_warning("private key", command.options.files.key)) {
+    std::cerr << "vxm_peer: " << *warning << '\n';
   }
   try {
     boost::asio::io_context io;
