@@ -49,6 +49,7 @@ std::optional<exchange_status> request_exchange::start(const std::string& reques
   }
   request_ = request;
   host_ = host;
+  service_ = target->service;
   try {
     resolution_ = host_resolution::start(
         io_, target->host, target->service,
@@ -68,6 +69,7 @@ void request_exchange::on_resolved(const boost::system::error_code& error,
   if (gave_up_) return;
   unfinished_ = connection_step::connection;
   if (error) {
+    if (const auto hint = missing_service_hint(service_, error); hint && report_) report_(*hint);
     decide(exchange_status::bad_host, host_, error.message());
     return give_up();
   }

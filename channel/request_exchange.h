@@ -51,9 +51,9 @@ class request_exchange {
   exchange_status run(const std::string& request, const std::string& host,
                       const exchange_bounds& bounds = {});
 
-  // Where the exchange's warnings go (a key that others may read, an
-  // exception out of the event loop); standard error unless replaced before
-  // run().
+  // Where the exchange's warnings and hints go (a key that others may read,
+  // a missing services entry, an exception out of the event loop); standard
+  // error unless replaced before run().
   void report_to(diagnostic_sink sink) { report_ = std::move(sink); }
 
   // The bounded form used by requestToServer: prepares like run() and runs
@@ -94,6 +94,7 @@ class request_exchange {
   std::optional<boost::asio::ssl::context> tls_;
   std::string request_;
   std::string host_;
+  std::string service_;
   diagnostic_sink report_ = write_to_standard_error;
   bool gave_up_ = false;
   // Decided by the exchange itself rather than by the client's outcome.
