@@ -1,11 +1,13 @@
 #include "channel/request_exchange.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "channel/failure_markers.h"
 #include "channel/host_argument.h"
 #include "channel/host_resolution.h"
 #include "channel/key_material.h"
+#include "channel/server_name.h"
 
 namespace asio = boost::asio;
 
@@ -81,6 +83,10 @@ void request_exchange::on_resolved(const boost::system::error_code& error,
   tls_->set_verify_mode(asio::ssl::verify_peer | asio::ssl::verify_fail_if_no_peer_cert);
   try {
     client_ = std::make_shared<vxm_client>(io_, *tls_, endpoints);
+    const auto name = required_server_name();
+    if (name && !client_->require_server_name(*name)) {
+      throw std::invalid_argument(std::string(server_name_variable) + " is not a usable name: " + *name);
+    }
   } catch (const std::exception& e) {
     report_exception(e);
     decide(exchange_status::no_client);

@@ -46,8 +46,9 @@ class request_exchange {
   // Resolves `host` (see host_argument.h), builds the TLS context from the
   // key files, sends `request` and runs the event loop on the calling thread
   // until the exchange has ended or one of `bounds` has passed; name
-  // resolution counts against both. The connection is closed on return.
-  // Called once.
+  // resolution counts against both. The server's certificate must hold the
+  // name that VX_COMMAND_SERVER_NAME gives, when set (server_name.h). The
+  // connection is closed on return. Called once.
   exchange_status run(const std::string& request, const std::string& host,
                       const exchange_bounds& bounds = {});
 
