@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <boost/asio/error.hpp>
+
 namespace vx_channel {
 
 namespace {
@@ -53,6 +55,13 @@ std::optional<host_and_service> split_host_argument(const std::string& text, std
   }
   if (text.empty()) return refuse(fault, malformed);
   return host_and_service{text, management_service};
+}
+
+std::optional<std::string> missing_service_hint(const std::string& service,
+                                                const boost::system::error_code& error) {
+  if (service != management_service || error != boost::asio::error::service_not_found) return std::nullopt;
+  return std::string("Hint: the port is that of the service ") + management_service +
+         " in /etc/services, which has no such entry; add one, or give the port as host:port";
 }
 
 }  // namespace vx_channel

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include <boost/system/error_code.hpp>
+
 namespace vx_channel {
 
 inline constexpr const char* management_service = "velarion-vxm";
@@ -20,5 +22,12 @@ struct host_and_service {
 // `fault`, when given, receives the reason.
 std::optional<host_and_service> split_host_argument(const std::string& text,
                                                     std::string* fault = nullptr);
+
+// A hint for an administrator, one line, when resolving `service` failed
+// with `error` because the services database has no entry of the management
+// service: where the port comes from and how to give it instead. Nothing for
+// any other failure, or for an explicit port.
+std::optional<std::string> missing_service_hint(const std::string& service,
+                                                const boost::system::error_code& error);
 
 }  // namespace vx_channel

@@ -13,6 +13,7 @@
 #include "config/file_io.h"
 #include "config/install_root.h"
 #include "config/key_files.h"
+#include "config/secret_file_mode.h"
 
 namespace vx_channel {
 
@@ -24,7 +25,7 @@ std::string system_text(int error) { return std::generic_category().message(erro
 
 }  // namespace
 
-std::optional<std::string> read_regular_file(const std::string& path, std::string& reason) {
+std::optional<std::string> read_regular_file(const std::string& path, std::string& reason, mode_t* mode) {
   const velarion::file_descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.get() < 0) {
     reason = system_text(errno);
@@ -39,6 +40,7 @@ std::optional<std::string> read_regular_file(const std::string& path, std::strin
     reason = "not a regular file";
     return std::nullopt;
   }
+  if (mode != nullptr) *mode = status.st_mode;
   std::string bytes;
   char buffer[8192];
   while (true) {
@@ -54,7 +56,7 @@ std::optional<std::string> read_regular_file(const std::string& path, std::strin
   }
 }
 
-std::optional<key_file_failure> load_key_material(asio::ssl::context& tls) {
+std::optional<key_file_failure> load_key_material(asio::ssl::context& tls, const diagnostic_sink& report) {
   // Never prompt: the callback only notes that a pass phrase was wanted.
   auto pass_phrase_wanted = std::make_shared<bool>(false);
   tls.set_password_callback([pass_phrase_wanted](std::size_t, asio::ssl::context::password_purpose) {
@@ -74,7 +76,8 @@ std::optional<key_file_failure> load_key_material(asio::ssl::context& tls) {
   for (const auto& file : files) {
     const std::string path = velarion::install_path(file.relative);
     std::string reason;
-    const auto bytes = read_regular_file(path, reason);
+    mode_t mode = 0;
+    const auto bytes = read_regular_file(path, reason, &mode);
     if (!bytes) return key_file_failure{path, reason};
     const auto buffer = asio::buffer(*bytes);
     boost::system::error_code error;
@@ -89,6 +92,9 @@ std::optional<key_file_failure> load_key_material(asio::ssl::context& tls) {
         tls.use_private_key(buffer, asio::ssl::context::pem, error);
         if (error && *pass_phrase_wanted) {
           return key_file_failure{path, "the key is encrypted with a pass phrase, which is never asked for"};
+        }
+        if (!error && report) {
+          if (const auto warning = velarion::secret_file_mode_warning("private key", path, mode)) report(*warning);
         }
         break;
     }

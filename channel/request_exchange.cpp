@@ -1,12 +1,13 @@
 #include "channel/request_exchange.h"
 
 #include <exception>
-#include <iostream>
+#include <stdexcept>
 
 #include "channel/failure_markers.h"
 #include "channel/host_argument.h"
 #include "channel/host_resolution.h"
 #include "channel/key_material.h"
+#include "channel/server_name.h"
 
 namespace asio = boost::asio;
 
@@ -15,11 +16,11 @@ namespace vx_channel {
 namespace {
 // How long closing a timed-out exchange may take to drain its handlers.
 constexpr std::chrono::seconds drain_bound{1};
-
-void report_exception(const std::exception& e) {
-  std::cerr << "VXGUI::requestToServer: " << e.what() << '\n';
-}
 }  // namespace
+
+void request_exchange::report_exception(const std::exception& e) const {
+  if (report_) report_(std::string("VXGUI::requestToServer: ") + e.what());
+}
 
 request_exchange::request_exchange() : connect_timer_(io_) {}
 
@@ -50,6 +51,7 @@ std::optional<exchange_status> request_exchange::start(const std::string& reques
   }
   request_ = request;
   host_ = host;
+  service_ = target->service;
   try {
     resolution_ = host_resolution::start(
         io_, target->host, target->service,
@@ -69,17 +71,22 @@ void request_exchange::on_resolved(const boost::system::error_code& error,
   if (gave_up_) return;
   unfinished_ = connection_step::connection;
   if (error) {
+    if (const auto hint = missing_service_hint(service_, error); hint && report_) report_(*hint);
     decide(exchange_status::bad_host, host_, error.message());
     return give_up();
   }
   tls_.emplace(asio::ssl::context::sslv23);
-  if (const auto failure = load_key_material(*tls_)) {
+  if (const auto failure = load_key_material(*tls_, report_)) {
     decide(exchange_status::bad_key_file, failure->path, failure->reason);
     return give_up();
   }
   tls_->set_verify_mode(asio::ssl::verify_peer | asio::ssl::verify_fail_if_no_peer_cert);
   try {
     client_ = std::make_shared<vxm_client>(io_, *tls_, endpoints);
+    const auto name = required_server_name();
+    if (name && !client_->require_server_name(*name)) {
+      throw std::invalid_argument(std::string(server_name_variable) + " is not a usable name: " + *name);
+    }
   } catch (const std::exception& e) {
     report_exception(e);
     decide(exchange_status::no_client);

@@ -6,6 +6,7 @@
 // first. Nothing is shared between exchanges.
 
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include "channel/diagnostic_sink.h"
 #include "channel/exchange_bounds.h"
 #include "channel/vxm_client.h"
 
@@ -44,10 +46,16 @@ class request_exchange {
   // Resolves `host` (see host_argument.h), builds the TLS context from the
   // key files, sends `request` and runs the event loop on the calling thread
   // until the exchange has ended or one of `bounds` has passed; name
-  // resolution counts against both. The connection is closed on return.
-  // Called once.
+  // resolution counts against both. The server's certificate must hold the
+  // name that VX_COMMAND_SERVER_NAME gives, when set (server_name.h). The
+  // connection is closed on return. Called once.
   exchange_status run(const std::string& request, const std::string& host,
                       const exchange_bounds& bounds = {});
+
+  // Where the exchange's warnings and hints go (a key that others may read,
+  // a missing services entry, an exception out of the event loop); standard
+  // error unless replaced before run().
+  void report_to(diagnostic_sink sink) { report_ = std::move(sink); }
 
   // The bounded form used by requestToServer: prepares like run() and runs
   // the event loop for at most `bound`, leaving unfinished operations
@@ -78,6 +86,7 @@ class request_exchange {
   // connection.
   void give_up();
   void decide(exchange_status status, std::string subject = {}, std::string reason = {});
+  void report_exception(const std::exception& e) const;
   exchange_status outcome() const;
 
   boost::asio::io_context io_;
@@ -86,6 +95,8 @@ class request_exchange {
   std::optional<boost::asio::ssl::context> tls_;
   std::string request_;
   std::string host_;
+  std::string service_;
+  diagnostic_sink report_ = write_to_standard_error;
   bool gave_up_ = false;
   // Decided by the exchange itself rather than by the client's outcome.
   std::optional<exchange_status> verdict_;

@@ -18,6 +18,7 @@
 #include "channel/failure_markers.h"
 #include "channel/payload_framing.h"
 #include "channel/payload_keywords.h"
+#include "channel/server_name.h"
 #include "records/wire_texts.h"
 
 namespace asio = boost::asio;
@@ -46,6 +47,12 @@ vxm_client::vxm_client(asio::io_context& io, asio::ssl::context& tls,
 }
 
 void vxm_client::set_request(const std::string& text) { request = text; }
+
+bool vxm_client::require_server_name(const std::string& name) {
+  if (!vx_channel::require_server_name(ssl_stream.native_handle(), name)) return false;
+  required_name = name;
+  return true;
+}
 
 std::string vxm_client::get_reply() const {
   return std::string(reply.data(), ::strnlen(reply.data(), reply.size()));
@@ -86,8 +93,8 @@ void vxm_client::connect() {
 }
 
 bool vxm_client::verify_certificate(bool preverified, asio::ssl::verify_context&) {
-  // The chain verification against the trusted authority is the only check:
-  // no host name is compared.
+  // The chain verification against the trusted authority, and the name when
+  // one is required, are OpenSSL's own: its verdict stands.
   return preverified;
 }
 
@@ -108,6 +115,10 @@ void vxm_client::handle_handshake(const error_code& error) {
     // The verdict on the server's chain says why it was refused.
     const long verdict = ::SSL_get_verify_result(ssl_stream.native_handle());
     if (verdict != X509_V_OK) reason += std::string(": ") + ::X509_verify_cert_error_string(verdict);
+    if (vx_channel::is_server_name_mismatch(verdict)) {
+      reason += ": the certificate does not name " + required_name + ", which " +
+                vx_channel::server_name_variable + " requires";
+    }
     return settle_connection();
   }
   enter(step::writing);

@@ -50,6 +50,11 @@ class vxm_client {
   // after the handshake.
   void set_request(const std::string& text);
 
+  // Requires the server's certificate to hold `name` (channel/server_name.h)
+  // besides chaining to the trusted authority. Must be called before the
+  // event loop runs; false when the name cannot be used.
+  bool require_server_name(const std::string& name);
+
   // The reply text (up to its first NUL byte, at most 1024 bytes) or a
   // failure marker.
   std::string get_reply() const;
@@ -112,4 +117,5 @@ class vxm_client {
   bool failed = false;
   std::string reason;
   std::function<void()> connection_settled;
+  std::string required_name;
 };

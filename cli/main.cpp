@@ -98,7 +98,7 @@ int main(int argc, char* argv[]) {
 
   std::string password_warning;
   const auto failure = vx_cli::resolve_password_argument(arguments, &password_warning);
-  if (!password_warning.empty()) std::fprintf(stderr, "vx_command: %s\n", password_warning.c_str());
+  if (!password_warning.empty()) std::fprintf(stderr, "%s\n", password_warning.c_str());
   if (failure) {
     print_document(VXGUI::composeJsonFromResultPair({VXGUI::Failure, *failure}), false);
     return 1;

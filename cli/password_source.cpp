@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -129,8 +130,10 @@ password_reading read_password_file(const std::string& path) {
   }
   password_reading reading = interpret(read_line(file.get()), QObject::tr("the password file %1").arg(name),
                                        QObject::tr("The password file %1 is empty").arg(name));
-  if (const auto mode = velarion::mode_readable_by_others(file.get())) {
-    reading.warning = velarion::readable_by_others_warning("password file", path, *mode);
+  // Pipes and other special files carry no meaningful mode.
+  struct stat status {};
+  if (::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode)) {
+    reading.warning = velarion::secret_file_mode_warning("password file", path, status.st_mode).value_or("");
   }
   return reading;
 }

@@ -6,17 +6,21 @@
 
 namespace velarion {
 
-std::optional<unsigned> mode_readable_by_others(int fd) {
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  if ((status.st_mode & (S_IRGRP | S_IROTH)) == 0) return std::nullopt;
-  return static_cast<unsigned>(status.st_mode & 07777);
+bool readable_by_group_or_others(mode_t mode) { return (mode & (S_IRGRP | S_IROTH)) != 0; }
+
+std::optional<std::string> secret_file_mode_warning(const std::string& what, const std::string& path,
+                                                    mode_t mode) {
+  if (!readable_by_group_or_others(mode)) return std::nullopt;
+  char octal[8];
+  std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(mode & 07777));
+  return "Warning: the " + what + " " + path + " has mode " + octal +
+         ", which lets others than its owner read it; chmod go-rwx makes it private";
 }
 
-std::string readable_by_others_warning(const std::string& what, const std::string& path, unsigned mode) {
-  char octal[8];
-  std::snprintf(octal, sizeof octal, "%04o", mode);
-  return "warning: the " + what + " " + path + " is readable by group or others (mode " + octal + ")";
+std::optional<std::string> secret_file_mode_warning(const std::string& what, const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return secret_file_mode_warning(what, path, status.st_mode);
 }
 
 }  // namespace velarion

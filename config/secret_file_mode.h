@@ -1,21 +1,26 @@
 #pragma once
-// Secret files (private keys, password files) that group or others can read.
-// They are used all the same, since deployed installations may rely on their
-// modes, but the user is told, as careful tools do.
+// Whether a file that holds a secret (a private key, a password) is private
+// to its owner. Callers warn and go on: deployed installations may rely on
+// the modes they have, so a loose mode is never a reason to refuse.
+
+#include <sys/types.h>
 
 #include <optional>
 #include <string>
 
 namespace velarion {
 
-// The permission bits of the regular file open at `fd` when its group or
-// others may read it; nothing otherwise (pipes, terminals and other special
-// files included, and when fstat fails).
-std::optional<unsigned> mode_readable_by_others(int fd);
+// True when `mode` lets the file's group or others read it.
+bool readable_by_group_or_others(mode_t mode);
 
-// One line for standard error: `what` names the kind of file ("private key",
-// "password file"), for example
-//   warning: the password file /x/pw is readable by group or others (mode 0644)
-std::string readable_by_others_warning(const std::string& what, const std::string& path, unsigned mode);
+// One line for standard error when `mode` lets the group or others read the
+// file at `path`: names `what` ("private key"), the path and the mode in
+// octal. Nothing when the mode is private. Holds no content of the file.
+std::optional<std::string> secret_file_mode_warning(const std::string& what, const std::string& path,
+                                                    mode_t mode);
+
+// The same for the file at `path` as stat(2) finds it (links followed);
+// nothing when it cannot be examined: loading the file reports that.
+std::optional<std::string> secret_file_mode_warning(const std::string& what, const std::string& path);
 
 }  // namespace velarion

@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <ctime>
 #include <limits>
+#include <system_error>
 
 #include <boost/regex.hpp>
 
 #include "config/file_io.h"
+#include "logging/console.h"
 
 namespace VxDestination {
 
@@ -32,7 +34,9 @@ bool FileLogger::open_file() {
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
+    const int error = errno;
     ::close(fd);
+    errno = error;
     return false;
   }
   fd_ = fd;
@@ -44,11 +48,29 @@ bool FileLogger::open_file() {
   return true;
 }
 
+namespace {
+
+// Said once per process: a log file that cannot be opened would otherwise
+// lose every statement without a word, and saying it per statement would
+// drown standard error.
+void warn_once_unopenable(const std::string& file_name, int error) {
+  static std::atomic<bool> warned{false};
+  if (warned.exchange(true)) return;
+  vx_unicerr() << "Warning: cannot open the log file " << file_name << ": " << std::generic_category().message(error)
+               << "; its statements are lost (said once per process)" << std::endl;
+}
+
+}  // namespace
+
 std::int32_t FileLogger::write_log_impl(const vx_unistring_t& text) {
   struct stat st {};
   bool reuse = false;
   if (::stat(file_name_.c_str(), &st) != 0) {
-    if (errno != ENOENT) return errno;
+    if (errno != ENOENT) {
+      const int error = errno;
+      warn_once_unopenable(file_name_, error);
+      return error;
+    }
   } else if (static_cast<std::uint64_t>(st.st_size) > max_size_.load(std::memory_order_relaxed)) {
     const int rotated = log_rotate();
     if (rotated != 0) return rotated;
@@ -56,7 +78,10 @@ std::int32_t FileLogger::write_log_impl(const vx_unistring_t& text) {
     reuse = fd_ >= 0 && st.st_dev == dev_ && st.st_ino == ino_ && st.st_mode == mode_ && st.st_uid == uid_ &&
             st.st_gid == gid_;
   }
-  if (!reuse && !open_file()) return 1;
+  if (!reuse && !open_file()) {
+    warn_once_unopenable(file_name_, errno);
+    return 1;
+  }
   // One write per text: appends of several threads or processes never mix.
   return velarion::write_all(fd_, text.data(), text.size()) ? 0 : 1;
 }

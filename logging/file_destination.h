@@ -3,7 +3,9 @@
 // than max_size_ is renamed to its rotated name and the oldest rotated files
 // beyond max_rotate_ are deleted. A file removed or renamed by anyone is
 // created again at the next text, with the permissions that the process's
-// file-creation mask gives.
+// file-creation mask gives. The first time in a process that a log file
+// cannot be opened (its directory is missing, say), a warning naming the file
+// and the reason goes to vx_unicerr; the texts themselves are lost.
 
 #include <sys/types.h>
 
@@ -47,7 +49,8 @@ class FileLogger : public VxLogger {
   static std::atomic<std::uint64_t> max_rotate_;
 
  protected:
-  // 0, or 1 when the file cannot be opened, or the rotation's error number.
+  // 0, or 1 when the file cannot be opened, or the error number when its
+  // state cannot be read, or the rotation's error number.
   std::int32_t write_log_impl(const vx_unistring_t& text) override;
 
  private:

@@ -11,8 +11,10 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 
+#include "base/version.h"
 #include "config/install_root.h"
 #include "config/key_files.h"
+#include "config/secret_file_mode.h"
 #include "peer/peer_server.h"
 #include "peer/scenario.h"
 
@@ -21,13 +23,18 @@ namespace {
 std::string usage() {
   return std::string(
              "Usage: vxm_peer --scenario FILE [--listen ADDRESS] [--port N] [--record FILE]\n"
-             "                [--deadline SECONDS] [--cert FILE] [--key FILE] [--ca FILE]\n"
+             "                [--deadline SECONDS] [--max-sessions N] [--cert FILE] [--key FILE]\n"
+             "                [--ca FILE]\n"
+             "       vxm_peer --version | --help\n"
              "Listens on ADDRESS (default 127.0.0.1) and PORT (default 0: any free port),\n"
              "prints the port on standard output, and answers each request from the\n"
              "scenario. A connection that does not complete its TLS handshake within\n"
              "--deadline seconds (default 10, 0: no deadline), or then does not send its\n"
-             "request within as long again, is closed.\n"
-             "Key files default to the installation root (VELARION_ROOT):\n") +
+             "request within as long again, is closed. At most --max-sessions connections\n"
+             "(default ") +
+         std::to_string(vx_peer::peer_options::default_max_sessions) +
+         ") are served at once; further ones wait until one ends.\n"
+         "Key files default to the installation root (VELARION_ROOT):\n" +
          velarion::key_files::peer_certificate + ", " + velarion::key_files::peer_key + ", " +
          velarion::key_files::trusted_authority +
          ".\n"
@@ -38,6 +45,9 @@ std::string usage() {
 
 // A day is more than any client needs for its handshake or its request.
 constexpr unsigned long longest_deadline = 24 * 3600;
+// About 15 GB of sessions before their handshake: more than a test or a demo
+// can want.
+constexpr unsigned long most_sessions = 100000;
 
 // Plain decimal digits up to `ceiling`.
 std::optional<unsigned long> whole_number(const std::string& text, unsigned long ceiling) {
@@ -77,6 +87,10 @@ bool parse(int argc, char* argv[], command_line& out) {
       const auto seconds = whole_number(value, longest_deadline);
       if (!seconds) return false;
       out.options.deadline = std::chrono::seconds(*seconds);
+    } else if (option == "--max-sessions") {
+      const auto count = whole_number(value, most_sessions);
+      if (!count || *count == 0) return false;
+      out.options.max_sessions = *count;
     } else {
       return false;
     }
@@ -92,9 +106,16 @@ int main(int argc, char* argv[]) {
     std::cout << usage();
     return 0;
   }
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::cout << "vxm_peer " << velarion::version_current << '\n';
+    return 0;
+  }
   if (!parse(argc, argv, command)) {
     std::cerr << usage();
     return 2;
+  }
+  if (const auto warning = velarion::secret_file_mode_warning("private key", command.options.files.key)) {
+    std::cerr << "vxm_peer: " << *warning << '\n';
   }
   try {
     boost::asio::io_context io;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <set>
 #include <stdexcept>
@@ -34,15 +35,23 @@ constexpr std::chrono::milliseconds longest_accept_pause{500};
 
 class session;
 
-// The open connections, so that stop() can close them.
+// The open connections, so that stop() can close them and the server can
+// count them against its cap.
 class session_registry {
  public:
   void add(const std::shared_ptr<session>& s) { sessions_.insert(s); }
-  void remove(const std::shared_ptr<session>& s) { sessions_.erase(s); }
+  void remove(const std::shared_ptr<session>& s) {
+    if (sessions_.erase(s) != 0 && on_removed_) on_removed_();
+  }
+  std::size_t size() const { return sessions_.size(); }
+  // `removed` runs on the event loop after each session has ended; empty:
+  // nothing runs.
+  void on_removed(std::function<void()> removed) { on_removed_ = std::move(removed); }
   void close_all();
 
  private:
   std::set<std::shared_ptr<session>> sessions_;
+  std::function<void()> on_removed_;
 };
 
 // One connection: handshake, one request, the scripted answer.
@@ -234,10 +243,12 @@ peer_server::peer_server(asio::io_context& io, scenario script, const peer_optio
       acceptor_(io),
       accept_retry_(io),
       accept_pause_(first_accept_pause),
+      max_sessions_(std::max<std::size_t>(options.max_sessions, 1)),
       deadline_(options.deadline),
       script_(std::move(script)),
       sessions_(std::make_shared<session_registry>()) {
   load_tls_files(tls_, options.files);
+  sessions_->on_removed([this] { resume_accepting(); });
   if (!options.record_path.empty()) {
     create_private_file(options.record_path);
     record_.open(options.record_path, std::ios::app | std::ios::binary);
@@ -259,10 +270,24 @@ void peer_server::stop() {
   error_code ignored;
   acceptor_.close(ignored);
   accept_retry_.cancel();
+  // The sessions' last handlers may run after the server is gone.
+  sessions_->on_removed(nullptr);
   sessions_->close_all();
 }
 
 void peer_server::accept() {
+  if (sessions_->size() >= max_sessions_) {
+    // Accepting now would allocate a session for every connection that
+    // comes, however many; the kernel's listen queue holds them instead.
+    paused_at_cap_ = true;
+    if (!cap_reported_) {
+      cap_reported_ = true;
+      std::cerr << "vxm_peer: " << sessions_->size()
+                << " sessions in progress, the most allowed (--max-sessions): further connections wait"
+                   " until one ends; later pauses are not logged\n";
+    }
+    return;
+  }
   acceptor_.async_accept([this](const error_code& error, tcp::socket socket) {
     if (error == asio::error::operation_aborted) return;
     if (error) return back_off(error);
@@ -276,6 +301,12 @@ void peer_server::accept() {
     std::make_shared<session>(std::move(socket), tls_, script_, record_, sessions_, deadline_)->start();
     if (acceptor_.is_open()) accept();
   });
+}
+
+void peer_server::resume_accepting() {
+  if (!paused_at_cap_ || !acceptor_.is_open()) return;
+  paused_at_cap_ = false;
+  accept();
 }
 
 void peer_server::back_off(const error_code& error) {

@@ -7,6 +7,7 @@
 // every open connection so that the loop runs out of work.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -35,6 +36,11 @@ struct peer_options {
   // How long a connection may take for its TLS handshake, and then again for
   // its request, before it is closed; zero: for ever.
   std::chrono::seconds deadline{10};
+  // The most sessions in progress at once (at least 1). Each costs about
+  // 150 KB from its acceptance on; beyond the cap the peer stops accepting
+  // and further connections wait in the listen queue until one ends.
+  static constexpr std::size_t default_max_sessions = 256;
+  std::size_t max_sessions = default_max_sessions;
 };
 
 class session_registry;
@@ -56,7 +62,10 @@ class peer_server {
   void stop();
 
  private:
+  // Accepts the next connection unless the cap is reached; then accepting
+  // resumes when a session ends.
   void accept();
+  void resume_accepting();
   // Waits before accepting again after a failure (out of descriptors, say),
   // logging only the first failure of a run of them.
   void back_off(const boost::system::error_code& error);
@@ -67,6 +76,9 @@ class peer_server {
   boost::asio::steady_timer accept_retry_;
   std::chrono::milliseconds accept_pause_;
   unsigned accept_failures_ = 0;
+  std::size_t max_sessions_;
+  bool paused_at_cap_ = false;
+  bool cap_reported_ = false;
   std::chrono::seconds deadline_;
   scenario script_;
   std::ofstream record_;

@@ -27,16 +27,19 @@ openssl req -x509 -new -key "$keys/rootCA/serverRootCAKey.key" -sha256 -days 365
   -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign" \
   -out "$keys/rootCA/serverRootCACert.crt"
 
-# issue NAME KEY CERT EXTENDED_KEY_USAGE
+# issue NAME KEY CERT EXTENDED_KEY_USAGE [SUBJECT_ALT_NAMES]
 issue() {
   new_key "$2"
   openssl req -new -key "$2" -subj "/CN=$1" -out "$work/request.csr"
-  printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=%s\nsubjectAltName=DNS:localhost,IP:127.0.0.1,IP:::1\n' "$4" > "$work/ext.cnf"
+  printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=%s\n' "$4" > "$work/ext.cnf"
+  [[ -z "${5:-}" ]] || printf 'subjectAltName=%s\n' "$5" >> "$work/ext.cnf"
   openssl x509 -req -in "$work/request.csr" -CA "$keys/rootCA/serverRootCACert.crt" \
     -CAkey "$keys/rootCA/serverRootCAKey.key" -CAcreateserial -CAserial "$work/serial" \
     -sha256 -days 825 -extfile "$work/ext.cnf" -out "$3" 2>/dev/null
 }
 
-issue "vxm peer" "$keys/peer/peerKey.key" "$keys/peer/peerCert.crt" serverAuth
+# The peer's names, for VX_COMMAND_SERVER_NAME; the client's certificate names
+# no server, so it cannot pass for one.
+issue "vxm peer" "$keys/peer/peerKey.key" "$keys/peer/peerCert.crt" serverAuth "DNS:localhost,IP:127.0.0.1,IP:::1"
 issue "vxm client" "$keys/vxm/vxmKey.key" "$keys/vxm/vxmCert.crt" clientAuth
 chmod 644 "$keys/rootCA/serverRootCACert.crt" "$keys/peer/peerCert.crt" "$keys/vxm/vxmCert.crt"

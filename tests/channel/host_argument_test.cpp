@@ -1,5 +1,6 @@
 #include "channel/host_argument.h"
 
+#include <boost/asio/error.hpp>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,6 +52,32 @@ TEST(ChannelHostArgument, PortsOutsideOneTo65535AreRefused) {
   std::string fault;
   EXPECT_FALSE(vx_channel::split_host_argument("[::1", &fault).has_value());
   EXPECT_EQ(fault, "not a host name, an address, host:port or [address]:port");
+}
+
+// Without a services entry the only message was "Service not found", which
+// says neither which entry is missing nor how to do without it.
+TEST(ChannelHostArgument, HintOnlyForTheMissingManagementService) {
+  namespace error = boost::asio::error;
+  const auto hint = vx_channel::missing_service_hint("velarion-vxm", error::service_not_found);
+  ASSERT_TRUE(hint.has_value());
+  for (const char* named : {"velarion-vxm", "/etc/services", "host:port"}) {
+    EXPECT_NE(hint->find(named), std::string::npos) << named << " in: " << *hint;
+  }
+  EXPECT_EQ(hint->find('\n'), std::string::npos);
+
+  const struct {
+    const char* service;
+    boost::system::error_code error;
+  } no_hint[] = {
+      {"velarion-vxm", error::host_not_found},
+      {"velarion-vxm", error::host_not_found_try_again},
+      {"velarion-vxm", {}},
+      {"4711", error::service_not_found},
+  };
+  for (const auto& c : no_hint) {
+    EXPECT_FALSE(vx_channel::missing_service_hint(c.service, c.error).has_value())
+        << c.service << ", " << c.error.message();
+  }
 }
 
 }  // namespace

@@ -107,25 +107,25 @@ TEST_F(CliPasswordSource, FileFailuresNameTheFileAndNeverTheContent) {
 TEST_F(CliPasswordSource, FileReadableByOthersIsUsedWithAWarningNamingFileAndMode) {
   struct row {
     fs::perms mode;
-    const char* expected_warning;  // after "the password file <path> ", or empty
+    const char* expected_mode;  // in the warning, or empty for none
   };
   const row rows[] = {
       {fs::perms::owner_read | fs::perms::owner_write, ""},
       {fs::perms::owner_read, ""},
-      {fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, "(mode 0640)"},
+      {fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, "0640"},
       {fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
-       "(mode 0644)"},
+       "0644"},
   };
   for (const row& r : rows) {
     const std::string path = file_with("pw", "secret\n");
     fs::permissions(path, r.mode);
     const auto reading = vx_cli::read_password_file(path);
     EXPECT_EQ(password_of(reading), "secret");
-    if (*r.expected_warning == '\0') {
+    if (*r.expected_mode == '\0') {
       EXPECT_EQ(reading.warning, "");
     } else {
-      EXPECT_EQ(reading.warning, "warning: the password file " + path + " is readable by group or others " +
-                                     r.expected_warning);
+      EXPECT_EQ(reading.warning, "Warning: the password file " + path + " has mode " + r.expected_mode +
+                                     ", which lets others than its owner read it; chmod go-rwx makes it private");
     }
     EXPECT_EQ(reading.warning.find("secret"), std::string::npos);
     fs::remove(path);

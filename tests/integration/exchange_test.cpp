@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include <boost/json.hpp>
@@ -170,6 +171,33 @@ TEST_F(IntegrationExchange, UnresolvableHostAndMalformedHost) {
   EXPECT_EQ(run.exit_status, 1);
   const std::string message(parse_document(run.out).at("resultBody").as_string());
   EXPECT_EQ(message.rfind("Unable to resolve host [::1: ", 0), 0u) << message;
+}
+
+// Without a port and without a services entry, the only word was "Service
+// not found": which entry, where, and how to do without it went unsaid.
+TEST_F(IntegrationExchange, MissingServiceEntryKeepsTheMessageAndHintsOnStandardError) {
+  child_environment environment;
+  environment.set["LD_PRELOAD"] = VX_TEST_SERVICELESS_RESOLVER;
+  // A sanitizer runtime would otherwise insist on coming first.
+  environment.set["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+  const auto run = run_vx_command(keys().path(), {"127.0.0.1", "M", "u", "p"}, environment);
+  expect_failure(run, "Unable to resolve host 127.0.0.1: Service not found");
+  std::size_t hints = 0;
+  std::string hint;
+  std::istringstream lines(run.err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("velarion-vxm") != std::string::npos) ++hints, hint = line;
+  }
+  EXPECT_EQ(hints, 1u) << run.err;
+  EXPECT_NE(hint.find("/etc/services"), std::string::npos) << hint;
+  EXPECT_NE(hint.find("host:port"), std::string::npos) << hint;
+
+  // An explicit port needs no entry, and an unknown host is no matter of one.
+  running_peer peer(keys(), single_reply_scenario("ok"));
+  const auto with_port = run_vx_command(keys().path(), {peer.host(), "M", "u", "p"}, environment);
+  EXPECT_EQ(with_port.exit_status, 0) << with_port.out << with_port.err;
+  const auto unknown = run_vx_command(keys().path(), {"no-such-host.invalid:4711", "M", "u", "p"}, environment);
+  EXPECT_EQ(unknown.err.find("/etc/services"), std::string::npos) << unknown.err;
 }
 
 // A port above 65535 wrapped around and the credentials went to the port it

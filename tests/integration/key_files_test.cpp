@@ -61,6 +61,45 @@ TEST_F(IntegrationKeyFiles, EncryptedKeyIsRefusedWithoutAPrompt) {
   EXPECT_TRUE(peer.received_requests().empty());
 }
 
+// A private key that the group or others could read was used without a word,
+// by the client and by the peer alike.
+TEST_F(IntegrationKeyFiles, KeysThatOthersMayReadAreUsedWithAWarning) {
+  pki_root root;
+  const std::string client_key = root.file("keys/vxm/vxmKey.key");
+  const std::string peer_key = root.file("keys/peer/peerKey.key");
+  const auto warnings_in = [](const std::string& text) {
+    std::size_t count = 0;
+    for (auto at = text.find("Warning: the private key"); at != std::string::npos;
+         at = text.find("Warning: the private key", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  {
+    ASSERT_EQ(::chmod(client_key.c_str(), 0640), 0);
+    ASSERT_EQ(::chmod(peer_key.c_str(), 0604), 0);
+    running_peer peer(root, single_reply_scenario("ok"));
+    const auto run = run_vx_command(root.path(), {peer.host(), "M", "u", "p"}, {}, 20s);
+    EXPECT_EQ(run.exit_status, 0) << run.out << run.err;
+    EXPECT_EQ(warnings_in(run.err), 1u) << run.err;
+    EXPECT_NE(run.err.find("Warning: the private key " + client_key + " has mode 0640"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(warnings_in(peer.log()), 1u) << peer.log();
+    EXPECT_NE(peer.log().find("vxm_peer: Warning: the private key " + peer_key + " has mode 0604"),
+              std::string::npos)
+        << peer.log();
+    EXPECT_EQ(peer.received_requests().size(), 1u);
+  }
+  // Private modes are quiet.
+  ASSERT_EQ(::chmod(client_key.c_str(), 0400), 0);
+  ASSERT_EQ(::chmod(peer_key.c_str(), 0600), 0);
+  running_peer peer(root, single_reply_scenario("ok"));
+  const auto run = run_vx_command(root.path(), {peer.host(), "M", "u", "p"}, {}, 20s);
+  EXPECT_EQ(run.exit_status, 0) << run.out << run.err;
+  EXPECT_EQ(warnings_in(run.err), 0u) << run.err;
+  EXPECT_EQ(warnings_in(peer.log()), 0u) << peer.log();
+}
+
 // A key file that was a FIFO blocked vx_command in open() past every bound.
 TEST_F(IntegrationKeyFiles, KeyFilesThatAreNotRegularFilesAreRefused) {
   pki_root root;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -23,6 +24,7 @@
 #include <boost/asio/ssl.hpp>
 #include <gtest/gtest.h>
 
+#include "base/version.h"
 #include "tests/integration/peer_fixture.h"
 
 namespace vx_test {
@@ -52,9 +54,12 @@ class idle_connections {
   idle_connections(const idle_connections&) = delete;
   idle_connections& operator=(const idle_connections&) = delete;
 
-  void close_all() {
-    for (const int fd : fds_) ::close(fd);
-    fds_.clear();
+  void close_all() { close_all_but(0); }
+  // Closes the oldest, keeping the `kept` newest open.
+  void close_all_but(std::size_t kept) {
+    const std::size_t closed = fds_.size() > kept ? fds_.size() - kept : 0;
+    for (std::size_t i = 0; i < closed; ++i) ::close(fds_[i]);
+    fds_.erase(fds_.begin(), fds_.begin() + static_cast<std::ptrdiff_t>(closed));
   }
   int front() const { return fds_.front(); }
 
@@ -69,6 +74,16 @@ bool closed_by_peer(int fd, std::chrono::milliseconds bound) {
   if (::poll(&p, 1, static_cast<int>(bound.count())) != 1) return false;
   char byte;
   return ::read(fd, &byte, 1) <= 0;
+}
+
+// Polls until `done` holds, at most 20 s.
+template <class Predicate>
+bool eventually(Predicate done) {
+  for (int attempt = 0; attempt < 2000; ++attempt) {
+    if (done()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return done();
 }
 
 std::size_t count_of(const std::string& text, const std::string& what) {
@@ -144,6 +159,65 @@ TEST_F(IntegrationPeer, DeadlinesFreeTheDescriptorsOfIdleConnections) {
   running_peer peer(keys(), single_reply_scenario("ok"), {"--deadline", "1"}, 40);
   idle_connections idle(peer.port(), 60);
   expect_served(peer);
+}
+
+// A line of /proc/<pid>/status in KiB ("VmRSS"), or -1.
+long status_kib(pid_t pid, const std::string& field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+  }
+  return -1;
+}
+
+// The sockets that process `pid` holds open, its listening socket included.
+std::size_t open_sockets(pid_t pid) {
+  std::size_t count = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const auto target = std::filesystem::read_symlink(entry.path(), error);
+    if (!error && target.string().rfind("socket:", 0) == 0) ++count;
+  }
+  return count;
+}
+
+// Every connection got a session of about 150 KB as soon as it came, however
+// many came: 3,000 idle connections held some 450 MB until their deadline.
+TEST_F(IntegrationPeer, SessionsInProgressAreCappedAndTheOthersWaitTheirTurn) {
+  running_peer peer(keys(), single_reply_scenario("ok"), {"--deadline", "1", "--max-sessions", "4"});
+  const long before_kib = status_kib(peer.pid(), "VmRSS");
+  ASSERT_GT(before_kib, 0);
+  idle_connections idle(peer.port(), 300);
+  ASSERT_TRUE(eventually([&] { return peer.log().find("the most allowed") != std::string::npos; }))
+      << peer.log().substr(0, 4000);
+  EXPECT_NE(peer.log().find("vxm_peer: 4 sessions in progress, the most allowed (--max-sessions)"),
+            std::string::npos)
+      << peer.log().substr(0, 4000);
+  for (int sample = 0; sample < 20; ++sample) {
+    // The listening socket and at most four sessions.
+    ASSERT_LE(open_sockets(peer.pid()), 5u) << "sample " << sample;
+    std::this_thread::sleep_for(50ms);
+  }
+  // Uncapped, the 300 connections take some 45 MB.
+  EXPECT_LT(status_kib(peer.pid(), "VmRSS") - before_kib, 16 * 1024);
+
+  // The last few stay idle until their deadline; the client behind them in
+  // the queue is served once they have expired.
+  idle.close_all_but(8);
+  expect_served(peer);
+  EXPECT_LE(open_sockets(peer.pid()), 5u);
+}
+
+TEST_F(IntegrationPeer, VersionAndBadSessionCaps) {
+  const auto version = run_process(build_dir() + "/vxm_peer", {"--version"});
+  EXPECT_EQ(version.exit_status, 0) << version.err;
+  EXPECT_EQ(version.out, "vxm_peer " + velarion::version_current_string + "\n");
+  EXPECT_EQ(version.err, "");
+  for (const char* cap : {"0", "-1", "x", "100001", ""}) {
+    const auto run = run_process(build_dir() + "/vxm_peer", {"--scenario", "unused.json", "--max-sessions", cap});
+    EXPECT_EQ(run.exit_status, 2) << cap;
+    EXPECT_NE(run.err.find("--max-sessions N"), std::string::npos) << cap << ": " << run.err;
+  }
 }
 
 // The record, which holds passwords in clear, was created with mode 0644.

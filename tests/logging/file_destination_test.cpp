@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <regex>
 #include <set>
@@ -179,6 +180,20 @@ TEST_F(LoggingFileDestination, UnwritableLocationLosesTheTextAndGoesOn) {
     EXPECT_EQ(locked.write_log("lost"), 1);
     fs::permissions(dir_, fs::perms::owner_all);
   }
+}
+
+// A log file that could not be opened lost every statement without a word.
+// The helper logs from several threads and through a second such file.
+TEST_F(LoggingFileDestination, AnUnopenableFileIsReportedOncePerProcess) {
+  fs::remove_all(dir_);
+  fs::create_directories(root_.path() / "etc");
+  const fs::path err = root_.path() / "stderr.txt";
+  const std::string command = std::string(VX_LOST_STATEMENTS_PROGRAM) + " > " +
+                              (root_.path() / "stdout.txt").string() + " 2> " + err.string();
+  EXPECT_EQ(std::system(command.c_str()), 0) << read_file(err);
+  EXPECT_EQ(read_file(err), "Warning: cannot open the log file " + file_.string() +
+                                ": No such file or directory; its statements are lost (said once per process)\n");
+  EXPECT_FALSE(fs::exists(dir_));
 }
 
 TEST_F(LoggingFileDestination, FailedRotationLosesTheTextAndKeepsTheFile) {
