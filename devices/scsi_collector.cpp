@@ -42,16 +42,18 @@ std::string device_type_of(const std::string& dir) {
 // unit in `dir`, or "-".
 std::string upper_level_node(const std::string& dir) {
   if (non_sg_scan(dir.c_str()) != 1) return "-";
-  const bool block = non_sg.ft == 1;
+  // A copy: the slot is the scanner's and valid only until the next scan.
+  const scan_item upper = non_sg;
+  const bool block = upper.ft == 1;
   std::string parent;
   std::string child;
-  if (non_sg.d_type == DT_DIR) {
-    parent = dir + "/" + non_sg.name;
+  if (upper.d_type == DT_DIR) {
+    parent = dir + "/" + upper.name;
     if (scan_for_first(parent.c_str()) != 1) return "-";
     child = aa_first.name;
   } else {
     parent = dir;
-    child = non_sg.name;
+    child = upper.name;
   }
   std::string where = parent;
   if (if_directory_chdir(parent.c_str(), child.c_str())) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -137,6 +138,12 @@ TEST(Ordering, NamespacesSortByNamespaceIdWithoutLogging) {
   EXPECT_EQ(err.text(), "");
   EXPECT_EQ(host.log_text(), "");
 }
+
+// Only the scans write their slots.
+static_assert(std::is_const_v<std::remove_reference_t<decltype(non_sg)>> &&
+                  std::is_const_v<std::remove_reference_t<decltype(aa_first)>> &&
+                  std::is_const_v<std::remove_reference_t<decltype(aa_sg)>>,
+              "the scan slots are read-only outside the scanner");
 
 class SingleScans : public ::testing::Test {
  protected:
