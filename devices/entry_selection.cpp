@@ -19,13 +19,6 @@ std::string quoted(const char* name) {
   return out.str();
 }
 
-// Both halves of a scanner message: the text to standard error, the
-// signature and the text to the log file.
-void report(const char* signature, const std::string& text) {
-  log_to_stderr(VxLogLvl::Error, " error: " + text);
-  log_to_file(VxLogLvl::Error, std::string(signature) + ": error: " + text);
-}
-
 // The tuple of a controller entry; false after logging when it is unreadable.
 enum class nvme_name_state { ok, parse_failed, sscanf_failed };
 
@@ -61,16 +54,15 @@ int sdev_scandir_sort(const struct dirent** a, const struct dirent** b) {
   const char* rname = (*b)->d_name;
   addr_hctl left;
   addr_hctl right;
+  // The log file's text has no blank after the colon, unlike the console's.
   if (!parse_colon_list(lname, &left)) {
-    log_to_stderr(VxLogLvl::Error, std::string(" error: left parse failed: ") + (lname ? lname : "<null>"));
-    log_to_file(VxLogLvl::Error,
-                std::string(__PRETTY_FUNCTION__) + ": error: left parse failed:" + (lname ? lname : "<null>"));
+    const std::string name = lname ? lname : "<null>";
+    report(__PRETTY_FUNCTION__, " error: left parse failed: " + name, ": error: left parse failed:" + name);
     return -1;
   }
   if (!parse_colon_list(rname, &right)) {
-    log_to_stderr(VxLogLvl::Error, std::string(" error: right parse failed: ") + (rname ? rname : "<null>"));
-    log_to_file(VxLogLvl::Error,
-                std::string(__PRETTY_FUNCTION__) + ": error: right parse failed:" + (rname ? rname : "<null>"));
+    const std::string name = rname ? rname : "<null>";
+    report(__PRETTY_FUNCTION__, " error: right parse failed: " + name, ": error: right parse failed:" + name);
     return 1;
   }
   return cmp_hctl(&left, &right);
@@ -88,20 +80,20 @@ int nhost_scandir_sort(const struct dirent** a, const struct dirent** b) {
   addr_hctl right;
   switch (nvme_host_tuple(lname, &left)) {
     case nvme_name_state::parse_failed:
-      report(__PRETTY_FUNCTION__, "left parse failed: " + quoted(lname));
+      report_error(__PRETTY_FUNCTION__, "left parse failed: " + quoted(lname));
       return -1;
     case nvme_name_state::sscanf_failed:
-      report(__PRETTY_FUNCTION__, "left sscanf failed: " + quoted(lname));
+      report_error(__PRETTY_FUNCTION__, "left sscanf failed: " + quoted(lname));
       return -1;
     case nvme_name_state::ok:
       break;
   }
   switch (nvme_host_tuple(rname, &right)) {
     case nvme_name_state::parse_failed:
-      report(__PRETTY_FUNCTION__, "right parse failed: " + quoted(rname));
+      report_error(__PRETTY_FUNCTION__, "right parse failed: " + quoted(rname));
       return 1;
     case nvme_name_state::sscanf_failed:
-      report(__PRETTY_FUNCTION__, "right sscanf failed: " + quoted(rname));
+      report_error(__PRETTY_FUNCTION__, "right sscanf failed: " + quoted(rname));
       return -1;
     case nvme_name_state::ok:
       break;

@@ -75,8 +75,7 @@ int scsi_collector::gather_nvme_devices_info() {
       // succeeds: its records are missing.
       result = step;
       const std::string text = "Error at getting info of " + std::to_string(j) + " nvme device";
-      log_to_stderr(VxLogLvl::Error, text);
-      log_to_file(VxLogLvl::Error, std::string(__PRETTY_FUNCTION__) + text);
+      report(__PRETTY_FUNCTION__, text, text);
       for (int rest = j; rest < m; ++rest) {
         log_to_default(VxLogLvl::Debug,
                        std::string(__PRETTY_FUNCTION__) + " free() call for " + namespaces[rest]->d_name);
@@ -110,8 +109,7 @@ int scsi_collector::get_nvme_device_entry(const char* dir_name, std::size_t dir_
   unsigned nsid = 0;
   if (last_n == std::string::npos || ns.compare(last_n + 1, 1, "v") == 0 ||
       std::sscanf(ns.c_str() + last_n + 1, "%10u", &nsid) != 1) {
-    log_to_stderr(VxLogLvl::Error, " unable to find nsid in  " + ns);
-    log_to_file(VxLogLvl::Error, std::string(__PRETTY_FUNCTION__) + ": unable to find nsid in  " + ns);
+    report(__PRETTY_FUNCTION__, " unable to find nsid in  " + ns, ": unable to find nsid in  " + ns);
     return 1;
   }
 

@@ -22,4 +22,13 @@ void log_to_file(VxLogLvl::Level level, const std::string& text) {
 
 void log_to_default(VxLogLvl::Level level, const std::string& text) { VxLogWrapper(level) << text << std::endl; }
 
+void report(const char* signature, const std::string& console, const std::string& file) {
+  log_to_stderr(VxLogLvl::Error, console);
+  log_to_file(VxLogLvl::Error, signature + file);
+}
+
+void report_error(const char* signature, const std::string& text) {
+  report(signature, " error: " + text, ": error: " + text);
+}
+
 }  // namespace velarion_lsscsi

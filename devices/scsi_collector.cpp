@@ -89,9 +89,7 @@ int scsi_collector::collect() {
   int result = gather_scsi_devices_info();
   result |= gather_nvme_devices_info();
   if (!caller_directory.restore()) {
-    const std::string text = std::string("cannot return to the working directory: ") + std::strerror(errno);
-    log_to_stderr(VxLogLvl::Error, " error: " + text);
-    log_to_file(VxLogLvl::Error, std::string(__PRETTY_FUNCTION__) + ": error: " + text);
+    report_error(__PRETTY_FUNCTION__, std::string("cannot return to the working directory: ") + std::strerror(errno));
     result |= 1;
   }
   return result;
@@ -122,8 +120,7 @@ int scsi_collector::gather_scsi_devices_info() {
   struct dirent** entries = nullptr;
   const int n = scandir(dir.c_str(), &entries, sdev_dir_scan_select, sdev_scandir_sort);
   if (n < 0) {
-    log_to_stderr(VxLogLvl::Error, " scsi mid level may not be loaded!");
-    log_to_file(VxLogLvl::Error, std::string(__PRETTY_FUNCTION__) + ": scsi mid level may not be loaded!");
+    report(__PRETTY_FUNCTION__, " scsi mid level may not be loaded!", ": scsi mid level may not be loaded!");
     return 1;
   }
   for (int k = 0; k < n; ++k) {
@@ -137,8 +134,8 @@ int scsi_collector::gather_scsi_devices_info() {
       continue;
     }
     const std::string tail = std::string(" dir: ") + dir + " name: " + name;
-    log_to_stderr(VxLogLvl::Error, "Error while getting scsi device entry. " + tail);
-    log_to_file(VxLogLvl::Error, std::string(__PRETTY_FUNCTION__) + ": Error while getting scsi device entry. " + tail);
+    report(__PRETTY_FUNCTION__, "Error while getting scsi device entry. " + tail,
+           ": Error while getting scsi device entry. " + tail);
     for (int rest = k; rest < n; ++rest) {
       log_to_file(VxLogLvl::Debug, std::string(__PRETTY_FUNCTION__) + ": free() call for " + entries[rest]->d_name);
       std::free(entries[rest]);
@@ -165,9 +162,7 @@ int scsi_collector::get_scsi_device_entry(const char* dir_name, std::size_t dir_
   if (if_directory_ch2generic(dir.c_str())) {
     char cwd[LMAX_PATH];
     if (::getcwd(cwd, sizeof cwd) == nullptr) {
-      const std::string text = std::strerror(errno);
-      log_to_stderr(VxLogLvl::Error, " error: " + text);
-      log_to_file(VxLogLvl::Error, std::string(__PRETTY_FUNCTION__) + ": error: " + text);
+      report_error(__PRETTY_FUNCTION__, std::strerror(errno));
       return 1;
     }
     char node[LMAX_NODE_OUT];

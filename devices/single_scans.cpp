@@ -113,11 +113,7 @@ int first_dir_scan_select(const struct dirent* s) {
 int scan_for_first(const char* dir_name) {
   aa_first_slot.ft = 0;
   const int n = scan_into_slot(dir_name, first_dir_scan_select);
-  if (n < 0) {
-    const std::string text = std::strerror(errno);
-    log_to_stderr(VxLogLvl::Error, " error: " + text);
-    log_to_file(VxLogLvl::Error, std::string(__PRETTY_FUNCTION__) + ": error: " + text);
-  }
+  if (n < 0) report_error(__PRETTY_FUNCTION__, std::strerror(errno));
   return n;
 }
 
