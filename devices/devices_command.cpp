@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "devices/device_json.h"
+#include "devices/scan_log.h"
 #include "devices/scan_roots.h"
 #include "devices/scsi_collector.h"
 
@@ -96,6 +97,8 @@ int run_devices_command(const std::vector<std::string>& arguments, std::ostream&
     out << devices_usage();
     return 0;
   }
+  // Standard output carries the document alone.
+  const scoped_scan_console console(err);
   set_scan_roots(options->sysfs, options->dev);
   scsi_collector collector;
   const int collected = collector.collect();

@@ -29,7 +29,8 @@ std::string devices_usage();
 
 // Runs the command: 0 after a complete collection, 1 when a pass failed
 // (the document is printed all the same), 2 for a usage error (usage on
-// `err`, nothing on `out`).
+// `err`, nothing on `out`). `out` carries the document alone: the scanner's
+// console messages go to `err` while the command runs.
 int run_devices_command(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace velarion_lsscsi

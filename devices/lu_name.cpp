@@ -2,7 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iostream>
+#include <ostream>
 #include <string>
 
 #include <fcntl.h>
@@ -12,6 +12,7 @@
 #include "devices/byte_order.h"
 #include "devices/c_text.h"
 #include "devices/lsscsi_types.h"
+#include "devices/scan_log.h"
 #include "devices/scan_roots.h"
 
 namespace velarion_lsscsi {
@@ -97,7 +98,7 @@ int read_vpd_page(const char* devname, std::uint8_t* page) {
   if (fd < 0) return 0;
   struct stat opened;
   if (::fstat(fd, &opened) != 0 || opened.st_dev != before.st_dev || opened.st_ino != before.st_ino) {
-    std::cout << "Opened file is not the expected regular file" << std::endl;
+    scan_console() << "Opened file is not the expected regular file" << std::endl;
     ::close(fd);
     return 0;
   }
@@ -129,11 +130,11 @@ int sg_vpd_dev_id_iter(const std::uint8_t* initial_desig_desc, int page_len, int
 
 char* get_lu_name(const char* devname, char* b, int b_len, bool want_prefix) {
   if (b == nullptr) {
-    std::cout << " b is null" << std::endl;
+    scan_console() << " b is null" << std::endl;
     return b;
   }
   if (b_len < 1) {
-    std::cout << "len < 1 " << std::endl;
+    scan_console() << "len < 1 " << std::endl;
     return b;
   }
   name_writer out(b, b_len);
