@@ -42,7 +42,6 @@ std::vector<std::pair<std::string, std::string>> paths_and_luns(const std::vecto
 }
 
 TEST(Collector, CollectsEveryKindOfDeviceInOrder) {
-  VX_REQUIRE_ROOT();
   vx_test::fake_host host;
   vx_test::build_inventory(host, true);
   scsi_collector collector;

@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "devices/devices_command.h"
 #include "tests/devices/fake_host.h"
 #include "tests/devices/inventory_tree.h"
 #include "tests/support/process.h"
@@ -36,6 +38,22 @@ std::string document(const std::vector<std::vector<std::string>>& records) {
   return text + "}\n";
 }
 
+// The command in this process, with the device nodes in memory.
+TEST(DevicesCommand, PrintsTheInventoryOfATree) {
+  vx_test::fake_host host;
+  vx_test::build_inventory(host, true);
+  std::ostringstream out;
+  std::ostringstream err;
+  vx_test::stderr_capture logged;
+  const int status = velarion_lsscsi::run_devices_command(
+      {"--sysfs", host.sys().string(), "--dev", host.dev().string()}, out, err);
+  EXPECT_EQ(status, 0) << err.str();
+  EXPECT_EQ(out.str(), document(vx_test::expected_inventory(host.dev().string())));
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(logged.text(), "");
+}
+
+// The program itself; real device nodes, so that one needs root.
 class VxDevices : public ::testing::Test {
  protected:
   vx_test::process_result run(std::vector<std::string> arguments, bool with_roots = true) {
@@ -45,7 +63,7 @@ class VxDevices : public ::testing::Test {
     return vx_test::run_process(vx_test::build_dir() + "/vx_devices", arguments,
                                 {{{"VELARION_ROOT", host_.root().string()}}, {}});
   }
-  vx_test::fake_host host_;
+  vx_test::fake_host host_{vx_test::node_kind::real};
 };
 
 TEST_F(VxDevices, PrintsTheInventoryOfATree) {
