@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "config/file_io.h"
 #include "devices/byte_order.h"
 #include "devices/c_text.h"
 #include "devices/lsscsi_types.h"
@@ -94,20 +95,18 @@ int read_vpd_page(const char* devname, std::uint8_t* page) {
   const std::string path = sysfs_root() + class_scsi_dev + devname + "/device/vpd_pg83";
   struct stat before;
   if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return 0;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
+  const velarion::file_descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return 0;
   struct stat opened;
-  if (::fstat(fd, &opened) != 0 || opened.st_dev != before.st_dev || opened.st_ino != before.st_ino) {
+  if (::fstat(fd.get(), &opened) != 0 || opened.st_dev != before.st_dev || opened.st_ino != before.st_ino) {
     scan_console() << "Opened file is not the expected regular file" << std::endl;
-    ::close(fd);
     return 0;
   }
   // One read: a regular file returns less than asked only at its end.
   ssize_t got = -1;
   do {
-    got = ::read(fd, page, MX_VPD_PAGE);
+    got = ::read(fd.get(), page, MX_VPD_PAGE);
   } while (got < 0 && errno == EINTR);
-  ::close(fd);
   return got < 0 ? 0 : static_cast<int>(got);
 }
 

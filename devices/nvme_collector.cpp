@@ -1,9 +1,6 @@
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include <dirent.h>
 
 #include "devices/attribute.h"
 #include "devices/c_text.h"
@@ -14,6 +11,7 @@
 #include "devices/lu_name.h"
 #include "devices/scan_log.h"
 #include "devices/scan_roots.h"
+#include "devices/scandir_entries.h"
 #include "devices/scsi_collector.h"
 
 namespace velarion_lsscsi {
@@ -22,11 +20,6 @@ namespace {
 
 constexpr int MODEL_BUFFER = 48;
 constexpr int MODEL_WITH_SUFFIX = 41;
-
-void free_entries(struct dirent** entries, int from, int count) {
-  for (int k = from; k < count; ++k) std::free(entries[k]);
-  std::free(entries);
-}
 
 // The controller's model with "__<nsid>" at its end, 41 characters at most.
 // An unreadable model keeps the record's "-" before the suffix.
@@ -45,30 +38,23 @@ std::string model_with_namespace(const std::string& controller, unsigned nsid) {
 
 int scsi_collector::gather_nvme_devices_info() {
   const std::string dir = sysfs_root() + class_nvme;
-  struct dirent** controllers = nullptr;
-  const int n = scandir(dir.c_str(), &controllers, ndev_dir_scan_select, nhost_scandir_sort);
-  if (n < 0) {
+  const scandir_entries controllers(dir.c_str(), ndev_dir_scan_select, nhost_scandir_sort);
+  if (controllers.count() < 0) {
     log_to_file(VxLogLvl::Info, std::string(__PRETTY_FUNCTION__) + ": no nvme devices were found!");
     return 0;
   }
   int result = 0;
-  for (int k = 0; k < n; ++k) {
-    const std::string controller = dir + trim_cstring(controllers[k]->d_name, LMAX_NAME);
-    std::free(controllers[k]);
-    struct dirent** namespaces = nullptr;
-    const int m = scandir(controller.c_str(), &namespaces, ndev_dir_scan_select2, nvme_ns_scandir_sort);
-    if (m < 0) {
-      free_entries(controllers, k + 1, n);
-      // The controllers not scanned are missing from the inventory: a failure.
-      return 1;
-    }
-    for (int j = 0; j < m; ++j) {
-      const char* name = namespaces[j]->d_name;
+  for (int k = 0; k < controllers.count(); ++k) {
+    const std::string controller = dir + trim_cstring(controllers[k].d_name, LMAX_NAME);
+    const scandir_entries namespaces(controller.c_str(), ndev_dir_scan_select2, nvme_ns_scandir_sort);
+    // The controllers not scanned are missing from the inventory: a failure.
+    if (namespaces.count() < 0) return 1;
+    for (int j = 0; j < namespaces.count(); ++j) {
+      const char* name = namespaces[j].d_name;
       vx_lsscsi record;
       const int step = get_nvme_device_entry(controller.c_str(), controller.size(), name, std::strlen(name), record);
       if (step == 0) {
         items.push_back(record);
-        std::free(namespaces[j]);
         continue;
       }
       // A failed namespace fails the pass even when a later controller
@@ -76,16 +62,13 @@ int scsi_collector::gather_nvme_devices_info() {
       result = step;
       const std::string text = "Error at getting info of " + std::to_string(j) + " nvme device";
       report(__PRETTY_FUNCTION__, text, text);
-      for (int rest = j; rest < m; ++rest) {
+      for (int rest = j; rest < namespaces.count(); ++rest) {
         log_to_default(VxLogLvl::Debug,
-                       std::string(__PRETTY_FUNCTION__) + " free() call for " + namespaces[rest]->d_name);
-        std::free(namespaces[rest]);
+                       std::string(__PRETTY_FUNCTION__) + " free() call for " + namespaces[rest].d_name);
       }
       break;
     }
-    std::free(namespaces);
   }
-  std::free(controllers);
   return result;
 }
 

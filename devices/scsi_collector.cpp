@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -17,6 +16,7 @@
 #include "devices/lu_name.h"
 #include "devices/scan_log.h"
 #include "devices/scan_roots.h"
+#include "devices/scandir_entries.h"
 #include "devices/single_scans.h"
 #include "devices/working_directory.h"
 
@@ -117,33 +117,29 @@ std::vector<vx_lsscsi> scsi_collector::devices(const std::uint32_t& type_mask, c
 
 int scsi_collector::gather_scsi_devices_info() {
   const std::string dir = sysfs_root() + bus_scsi_devs;
-  struct dirent** entries = nullptr;
-  const int n = scandir(dir.c_str(), &entries, sdev_dir_scan_select, sdev_scandir_sort);
-  if (n < 0) {
+  const scandir_entries entries(dir.c_str(), sdev_dir_scan_select, sdev_scandir_sort);
+  if (entries.count() < 0) {
     report(__PRETTY_FUNCTION__, " scsi mid level may not be loaded!", ": scsi mid level may not be loaded!");
     return 1;
   }
-  for (int k = 0; k < n; ++k) {
+  for (int k = 0; k < entries.count(); ++k) {
     char name[LMAX_NAME];
-    my_strcopy(name, entries[k]->d_name, LMAX_NAME);
+    my_strcopy(name, entries[k].d_name, LMAX_NAME);
     vx_lsscsi record;
     const int step = get_scsi_device_entry(dir.c_str(), dir.size(), name, std::strlen(name), record);
     if (step == 0) {
       items.push_back(record);
-      std::free(entries[k]);
       continue;
     }
     const std::string tail = std::string(" dir: ") + dir + " name: " + name;
     report(__PRETTY_FUNCTION__, "Error while getting scsi device entry. " + tail,
            ": Error while getting scsi device entry. " + tail);
-    for (int rest = k; rest < n; ++rest) {
-      log_to_file(VxLogLvl::Debug, std::string(__PRETTY_FUNCTION__) + ": free() call for " + entries[rest]->d_name);
-      std::free(entries[rest]);
+    // The entries not collected, as the log tells their release.
+    for (int rest = k; rest < entries.count(); ++rest) {
+      log_to_file(VxLogLvl::Debug, std::string(__PRETTY_FUNCTION__) + ": free() call for " + entries[rest].d_name);
     }
-    std::free(entries);
     return step;
   }
-  std::free(entries);
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "config/file_io.h"
 #include "devices/c_text.h"
 #include "devices/entry_selection.h"
 #include "devices/scan_log.h"
@@ -50,23 +51,17 @@ static_assert(offsetof(struct dirent, d_name) == offsetof(struct dirent64, d_nam
 // entry. Reads the records straight from the kernel: this runs twice for
 // every device, and opendir would add a stat and a buffer each time.
 int scan_into_slot(const char* dir_name, int (*select)(const struct dirent*)) {
-  const int fd = ::open(dir_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  const velarion::file_descriptor fd(::open(dir_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) return -1;
   alignas(struct dirent64) char records[8192];
   for (;;) {
-    const ssize_t n = ::getdents64(fd, records, sizeof records);
-    if (n <= 0) {
-      const int error = errno;
-      ::close(fd);
-      errno = error;
-      return n == 0 ? 0 : -1;
-    }
+    const ssize_t n = ::getdents64(fd.get(), records, sizeof records);
+    // close(2) sets errno only when it fails, and a directory's does not:
+    // the caller reads what the failed read left.
+    if (n <= 0) return n == 0 ? 0 : -1;
     for (ssize_t at = 0; at < n;) {
       const auto* entry = reinterpret_cast<const struct dirent*>(records + at);
-      if (select(entry) != 0) {
-        ::close(fd);
-        return 1;
-      }
+      if (select(entry) != 0) return 1;
       at += entry->d_reclen;
     }
   }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "devices/entry_selection.h"
+#include "devices/scandir_entries.h"
 #include "devices/single_scans.h"
 #include "devices/working_directory.h"
 #include "tests/devices/fake_host.h"
@@ -137,6 +138,19 @@ TEST(Ordering, NamespacesSortByNamespaceIdWithoutLogging) {
               ElementsAre("nvme0n1", "nvme0n2", "nvme0n10"));
   EXPECT_EQ(err.text(), "");
   EXPECT_EQ(host.log_text(), "");
+}
+
+TEST(ScandirEntries, HoldsTheSelectedEntriesInOrder) {
+  vx_test::fake_host host;
+  for (const char* name : {"0:0:10:0", "0:0:2:0", "host0", "0:0:1:0"}) host.dir(std::string("bus/") + name);
+  const scandir_entries entries((host.sys() / "bus").c_str(), sdev_dir_scan_select, sdev_scandir_sort);
+  ASSERT_EQ(entries.count(), 3);
+  EXPECT_STREQ(entries[0].d_name, "0:0:1:0");
+  EXPECT_STREQ(entries[1].d_name, "0:0:2:0");
+  EXPECT_STREQ(entries[2].d_name, "0:0:10:0");
+
+  const scandir_entries missing((host.sys() / "missing").c_str(), nullptr, nullptr);
+  EXPECT_EQ(missing.count(), -1);
 }
 
 // Only the scans write their slots.
