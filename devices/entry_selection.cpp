@@ -7,6 +7,7 @@
 #include <string>
 
 #include "devices/hctl.h"
+#include "devices/nvme_names.h"
 #include "devices/scan_log.h"
 
 namespace velarion_lsscsi {
@@ -29,12 +30,7 @@ nvme_name_state nvme_host_tuple(const char* name, addr_hctl* tuple) {
   tuple->h = NVME_HOST_NUM;
   tuple->t = 0;
   tuple->l = 0;
-  return std::sscanf(name, "nvme%10d", &tuple->c) == 1 ? nvme_name_state::ok : nvme_name_state::sscanf_failed;
-}
-
-bool nsid_of(const char* name, unsigned* nsid) {
-  const char* n = std::strrchr(name, 'n');
-  return n != nullptr && n[1] != 'v' && std::sscanf(n + 1, "%10u", nsid) == 1;
+  return nvme_controller_number(name, &tuple->c) ? nvme_name_state::ok : nvme_name_state::sscanf_failed;
 }
 
 }  // namespace
@@ -70,7 +66,7 @@ int sdev_scandir_sort(const struct dirent** a, const struct dirent** b) {
 
 int ndev_dir_scan_select(const struct dirent* s) {
   int number = 0;
-  return std::strncmp(s->d_name, "nvme", 4) == 0 && std::sscanf(s->d_name + 4, "%10d", &number) == 1 ? 1 : 0;
+  return nvme_controller_number(s->d_name, &number) ? 1 : 0;
 }
 
 int nhost_scandir_sort(const struct dirent** a, const struct dirent** b) {
@@ -101,21 +97,13 @@ int nhost_scandir_sort(const struct dirent** a, const struct dirent** b) {
   return cmp_hctl(&left, &right);
 }
 
-int ndev_dir_scan_select2(const struct dirent* s) {
-  const char* name = s->d_name;
-  if (std::strncmp(name, "nvme", 4) != 0) return 0;
-  const char* n = std::strchr(name + 4, 'n');
-  if (n == nullptr) return 0;
-  int controller = 0;
-  unsigned nsid = 0;
-  return std::sscanf(name + 4, "%10d", &controller) == 1 && std::sscanf(n + 1, "%10u", &nsid) == 1 ? 1 : 0;
-}
+int ndev_dir_scan_select2(const struct dirent* s) { return looks_like_nvme_namespace(s->d_name) ? 1 : 0; }
 
 int nvme_ns_scandir_sort(const struct dirent** a, const struct dirent** b) {
   unsigned left = 0;
   unsigned right = 0;
-  const bool left_ok = nsid_of((*a)->d_name, &left);
-  const bool right_ok = nsid_of((*b)->d_name, &right);
+  const bool left_ok = nvme_namespace_id((*a)->d_name, &left);
+  const bool right_ok = nvme_namespace_id((*b)->d_name, &right);
   // Names without a namespace id go last, where the step reports them.
   if (left_ok != right_ok) return left_ok ? -1 : 1;
   if (left_ok && left != right) return left < right ? -1 : 1;

@@ -9,6 +9,7 @@
 #include "devices/hctl.h"
 #include "devices/lsscsi_types.h"
 #include "devices/lu_name.h"
+#include "devices/nvme_names.h"
 #include "devices/scan_log.h"
 #include "devices/scan_roots.h"
 #include "devices/scandir_entries.h"
@@ -78,7 +79,7 @@ int scsi_collector::get_nvme_device_entry(const char* dir_name, std::size_t dir_
   const std::string ns = trim_cstring(name, static_cast<int>(name_len));
 
   int controller_number = -1;
-  if (std::sscanf(ns.c_str(), "nvme%10d", &controller_number) != 1) {
+  if (!nvme_controller_number(ns.c_str(), &controller_number)) {
     log_to_default(VxLogLvl::Warning, "Unexpected nvme device name:" + ns);
   }
   int cntlid = -1;
@@ -88,10 +89,8 @@ int scsi_collector::get_nvme_device_entry(const char* dir_name, std::size_t dir_
     log_to_default(VxLogLvl::Warning,
                    "Unexpected '" + controller + "/" + "cntlid' content:(" + std::string(value) + ")");
   }
-  const std::size_t last_n = ns.rfind('n');
   unsigned nsid = 0;
-  if (last_n == std::string::npos || ns.compare(last_n + 1, 1, "v") == 0 ||
-      std::sscanf(ns.c_str() + last_n + 1, "%10u", &nsid) != 1) {
+  if (!nvme_namespace_id(ns.c_str(), &nsid)) {
     report(__PRETTY_FUNCTION__, " unable to find nsid in  " + ns, ": unable to find nsid in  " + ns);
     return 1;
   }

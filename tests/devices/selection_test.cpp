@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "devices/entry_selection.h"
+#include "devices/nvme_names.h"
 #include "devices/scandir_entries.h"
 #include "devices/single_scans.h"
 #include "devices/working_directory.h"
@@ -75,6 +76,39 @@ TEST(Selection, NamesOfEachKindOfEntry) {
       {ndev_dir_scan_select2, "nvmexn1", 0},     {ndev_dir_scan_select2, "ng0n1", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(select_name(c.select, c.name), c.kept) << c.name;
+}
+
+TEST(NvmeNames, ControllerNumbersAndNamespaceIds) {
+  const struct {
+    const char* name;
+    bool has_controller;
+    int controller;
+    bool has_nsid;
+    unsigned nsid;
+    bool looks_like_namespace;
+  } cases[] = {
+      {"nvme0n1", true, 0, true, 1, true},
+      {"nvme12n3", true, 12, true, 3, true},
+      {"nvme0c0n1", true, 0, true, 1, true},    // a path of a shared namespace
+      {"nvme0n1nv", true, 0, false, 0, true},   // the step reports it
+      {"nvme0n1n2", true, 0, true, 2, true},    // the last "n" counts
+      {"nvme0", true, 0, false, 0, false},
+      {"nvme-fabrics", false, 0, false, 0, false},
+      {"ng0n1", false, 0, true, 1, false},
+  };
+  for (const auto& c : cases) {
+    int controller = -1;
+    unsigned nsid = 0;
+    EXPECT_EQ(nvme_controller_number(c.name, &controller), c.has_controller) << c.name;
+    if (c.has_controller) {
+      EXPECT_EQ(controller, c.controller) << c.name;
+    }
+    EXPECT_EQ(nvme_namespace_id(c.name, &nsid), c.has_nsid) << c.name;
+    if (c.has_nsid) {
+      EXPECT_EQ(nsid, c.nsid) << c.name;
+    }
+    EXPECT_EQ(looks_like_nvme_namespace(c.name), c.looks_like_namespace) << c.name;
+  }
 }
 
 TEST(Selection, DirOrLinkAcceptsLinksAndRealDirectoriesWithThePrefix) {
