@@ -95,7 +95,9 @@ int read_vpd_page(const char* devname, std::uint8_t* page) {
   const std::string path = sysfs_root() + class_scsi_dev + devname + "/device/vpd_pg83";
   struct stat before;
   if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return 0;
-  const velarion::file_descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Not blocking and not following a link, should the file have been
+  // replaced since: the check below then refuses it.
+  const velarion::file_descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));
   if (fd.get() < 0) return 0;
   struct stat opened;
   if (::fstat(fd.get(), &opened) != 0 || opened.st_dev != before.st_dev || opened.st_ino != before.st_ino) {

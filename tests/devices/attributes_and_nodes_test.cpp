@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -50,6 +51,42 @@ TEST(GetValue, ReadsTheFirstLineWhenItFits) {
 }
 
 // Looks up nodes through the sysfs attribute "dev", as the collector does.
+// A FIFO in place of an attribute used to be opened and read: a scan hung
+// on one without a writer, and one with a writer fed the document its data.
+TEST(GetValue, OnlyRegularFilesAreRead) {
+  vx_test::fake_host host;
+  const auto fifo = host.sys() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Held open for writing with data waiting, so even a blocking read returns.
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "ATA\n", 4), 4);
+  host.file("target", "ATA\n");
+  host.link("link", "target");
+  host.link("zeros", "/dev/zero");
+  host.dir("directory");
+  for (const char* name : {"fifo", "link", "zeros", "directory"}) {
+    char value[16] = "unchanged";
+    EXPECT_FALSE(get_value(host.sys().c_str(), name, value, sizeof value)) << name;
+    EXPECT_STREQ(value, "unchanged") << name;
+  }
+  ::close(writer);
+}
+
+// Reading stops at the buffer: a huge attribute is not read whole.
+TEST(GetValue, AHugeAttributeGivesItsFirstLine) {
+  vx_test::fake_host host;
+  host.file("huge", "ATA\n");
+  std::filesystem::resize_file(host.sys() / "huge", 50u << 20);
+  host.file("huge_line", "");
+  std::filesystem::resize_file(host.sys() / "huge_line", 50u << 20);
+  char value[LMAX_NAME];
+  EXPECT_TRUE(get_value(host.sys().c_str(), "huge", value, LMAX_NAME));
+  EXPECT_STREQ(value, "ATA");
+  EXPECT_TRUE(get_value(host.sys().c_str(), "huge_line", value, LMAX_NAME));
+  EXPECT_STREQ(value, "");  // a line that does not fit
+}
+
 class node_lookup {
  public:
   explicit node_lookup(vx_test::fake_host& host) : host_(host) {}

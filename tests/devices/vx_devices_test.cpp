@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "devices/devices_command.h"
 #include "tests/devices/fake_host.h"
@@ -98,6 +101,31 @@ TEST_F(VxDevices, AFailedPassStillPrintsWhatWasCollected) {
   // Plain text: standard error is a pipe here, so no colour rendering.
   EXPECT_THAT(result.err, HasSubstr("Error:  scsi mid level may not be loaded!"));
   EXPECT_THAT(host_.log_text(), HasSubstr("gather_scsi_devices_info(): scsi mid level may not be loaded!"));
+}
+
+// A FIFO in place of an attribute used to hang the scan for ever.
+TEST_F(VxDevices, AttributesThatAreFifosAreUnreadableAndNeverBlock) {
+  std::string unit = host_.logical_unit("0:0:0:0", "0", "", "DISK-A");
+  host_.file(unit + "/block/sda/dev", "8:0\n");
+  unit = host_.logical_unit("0:0:1:0", "", "TAPECO", "TAPE-B");
+  host_.file(unit + "/tape/dev", "9:0\n");
+  unit = host_.logical_unit("0:0:2:0", "0", "ATA", "DISK-C");
+  host_.dir(unit + "/block/sdb");
+  host_.dir("class/nvme/nvme0/nvme0n1");
+  const std::vector<std::string> fifos = {"devices/host/0:0:0:0/vendor", "devices/host/0:0:1:0/type",
+                                          "devices/host/0:0:2:0/block/sdb/dev", "class/nvme/nvme0/model",
+                                          "class/nvme/nvme0/cntlid", "class/nvme/nvme0/nvme0n1/dev"};
+  for (const auto& fifo : fifos) ASSERT_EQ(::mkfifo((host_.sys() / fifo).c_str(), 0600), 0) << fifo;
+
+  const auto result = vx_test::run_process(
+      vx_test::build_dir() + "/vx_devices", {"--sysfs", host_.sys().string(), "--dev", host_.dev().string()},
+      {{{"VELARION_ROOT", host_.root().string()}}, {}}, std::chrono::seconds(10));
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, document({{"[0:0:0:0]", "disk", "-", "DISK-A", "0001", "-", "-", "none"},
+                                  {"[0:0:1:0]", "?", "TAPECO", "TAPE-B", "0001", "-", "-", "none"},
+                                  {"[0:0:2:0]", "disk", "ATA", "DISK-C", "0001", "-", "-", "none"},
+                                  {"[N:0:-1:1]", "disk", "-", "-__1", "-", "-", "-", "none"}}));
 }
 
 TEST_F(VxDevices, UsageErrorsAndHelp) {
