@@ -8,6 +8,9 @@
 
 #include <sys/stat.h>
 
+#include <boost/json/parse.hpp>
+#include <boost/json/value.hpp>
+
 #include "devices/devices_command.h"
 #include "tests/devices/fake_host.h"
 #include "tests/devices/inventory_tree.h"
@@ -126,6 +129,30 @@ TEST_F(VxDevices, AttributesThatAreFifosAreUnreadableAndNeverBlock) {
                                   {"[0:0:1:0]", "?", "TAPECO", "TAPE-B", "0001", "-", "-", "none"},
                                   {"[0:0:2:0]", "disk", "ATA", "DISK-C", "0001", "-", "-", "none"},
                                   {"[N:0:-1:1]", "disk", "-", "-__1", "-", "-", "-", "none"}}));
+}
+
+// Bytes that are not UTF-8 in attributes and VPD names used to reach the
+// document raw, so JSON parsers rejected it.
+TEST_F(VxDevices, TheDocumentIsValidUtf8WithJunkInAttributesAndNames) {
+  const std::string replacement = "\xef\xbf\xbd";
+  host_.logical_unit("0:0:0:0", "0", "\xff\xfeJUNK", "Gr\xf6\xdf" "e \xc3\xa9t\xc3\xa9", "\x80\x81");
+  // An iSCSI unit named by its SCSI name string, with a byte that is no UTF-8.
+  host_.vpd("0:0:0:0", vx_test::vpd_page({{3, 0, 8, std::string("iqn.2004-04.com.example:d\xe9sk\0\0\0\0", 32)},
+                                          {3, 1, 8, std::string("iqn.2004-04.com.example,t,0x1\0\0\0", 32), true, 5}}));
+  host_.logical_unit("0:0:1:0", "1", "TAPECO", "TAPE");
+  host_.vpd("0:0:1:0", vx_test::vpd_page({{2, 0, 1, "TAPECO  TAPE    \xa0\xa1SERIAL"}}));
+  const auto result = run({});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  boost::system::error_code error;
+  const boost::json::value parsed = boost::json::parse(result.out, error);
+  ASSERT_FALSE(error) << error.message() << "\n" << result.out;
+  const auto& disk = parsed.as_object().at("device_1").as_object();
+  EXPECT_EQ(disk.at("vendor").as_string(), replacement + replacement + "JUNK");
+  EXPECT_EQ(disk.at("model").as_string(), "Gr" + replacement + replacement + "e \xc3\xa9t\xc3\xa9");
+  EXPECT_EQ(disk.at("revision").as_string(), replacement + replacement);
+  EXPECT_EQ(disk.at("lun").as_string(), "iqn.2004-04.com.example:d" + replacement + "sk");
+  const auto& tape = parsed.as_object().at("device_2").as_object();
+  EXPECT_EQ(tape.at("lun").as_string(), "t10.TAPECO TAPE " + replacement + replacement + "SERIAL");
 }
 
 TEST_F(VxDevices, UsageErrorsAndHelp) {
