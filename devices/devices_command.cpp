@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <ostream>
 
 #include "devices/device_json.h"
 #include "devices/scan_log.h"
@@ -27,6 +29,19 @@ bool parse_number(const std::string& text, std::uint32_t& value) {
   if (errno == ERANGE || number > UINT32_MAX) return false;
   value = static_cast<std::uint32_t>(number);
   return true;
+}
+
+// Writes `text` to `out` and returns `status`, or 1 after one line on `err`
+// when it could not be written: a document that never arrived is a failure.
+int write_out(std::ostream& out, std::ostream& err, const std::string& text, const char* what, int status) {
+  errno = 0;
+  out << text;
+  out.flush();
+  if (out) return status;
+  const int error = errno;
+  err << "vx_devices: cannot write " << what << (error != 0 ? std::string(": ") + std::strerror(error) : "") << "\n";
+  err.flush();
+  return 1;
 }
 
 }  // namespace
@@ -93,18 +108,14 @@ int run_devices_command(const std::vector<std::string>& arguments, std::ostream&
     err << "vx_devices: " << error << "\n" << devices_usage();
     return 2;
   }
-  if (options->help) {
-    out << devices_usage();
-    return 0;
-  }
+  if (options->help) return write_out(out, err, devices_usage(), "the usage", 0);
   // Standard output carries the document alone.
   const scoped_scan_console console(err);
   set_scan_roots(options->sysfs, options->dev);
   scsi_collector collector;
   const int collected = collector.collect();
-  out << get_json(collector.devices(options->types, options->lun_form));
-  out.flush();
-  return collected == 0 ? 0 : 1;
+  return write_out(out, err, get_json(collector.devices(options->types, options->lun_form)), "the document",
+                   collected == 0 ? 0 : 1);
 }
 
 }  // namespace velarion_lsscsi

@@ -28,7 +28,8 @@ std::optional<devices_options> parse_devices_options(const std::vector<std::stri
 std::string devices_usage();
 
 // Runs the command: 0 after a complete collection, 1 when a pass failed
-// (the document is printed all the same), 2 for a usage error (usage on
+// (the document is printed all the same) or when what belongs on `out`
+// could not be written (one line on `err`), 2 for a usage error (usage on
 // `err`, nothing on `out`). `out` carries the document alone: the scanner's
 // console messages go to `err` while the command runs.
 int run_devices_command(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

@@ -59,6 +59,20 @@ TEST(DevicesCommand, PrintsTheInventoryOfATree) {
   EXPECT_EQ(logged.text(), "");
 }
 
+// A document that could not be written used to end with exit status 0.
+TEST(DevicesCommand, AnUnwrittenDocumentIsAFailure) {
+  vx_test::fake_host host;
+  host.logical_unit("0:0:0:0", "0");
+  const std::vector<std::string> runs[] = {{"--sysfs", host.sys().string(), "--dev", host.dev().string()}, {"--help"}};
+  for (const auto& arguments : runs) {
+    std::ostream nowhere(nullptr);  // every write fails
+    std::ostringstream err;
+    vx_test::stderr_capture logged;
+    EXPECT_EQ(velarion_lsscsi::run_devices_command(arguments, nowhere, err), 1) << arguments[0];
+    EXPECT_THAT(err.str(), ::testing::MatchesRegex("vx_devices: cannot write [a-z ]+\n")) << arguments[0];
+  }
+}
+
 // The program itself; real device nodes, so that one needs root.
 class VxDevices : public ::testing::Test {
  protected:
@@ -153,6 +167,16 @@ TEST_F(VxDevices, TheDocumentIsValidUtf8WithJunkInAttributesAndNames) {
   EXPECT_EQ(disk.at("lun").as_string(), "iqn.2004-04.com.example:d" + replacement + "sk");
   const auto& tape = parsed.as_object().at("device_2").as_object();
   EXPECT_EQ(tape.at("lun").as_string(), "t10.TAPECO TAPE " + replacement + replacement + "SERIAL");
+}
+
+TEST_F(VxDevices, AFullStandardOutputIsAFailure) {
+  host_.logical_unit("0:0:0:0", "0");
+  const auto result = vx_test::run_process(
+      "/bin/sh", {"-c", "exec \"$0\" \"$@\" >/dev/full", vx_test::build_dir() + "/vx_devices", "--sysfs",
+                  host_.sys().string(), "--dev", host_.dev().string()},
+      {{{"VELARION_ROOT", host_.root().string()}}, {}});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, "vx_devices: cannot write the document: No space left on device\n");
 }
 
 TEST_F(VxDevices, UsageErrorsAndHelp) {
