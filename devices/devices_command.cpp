@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "devices/device_json.h"
+#include "devices/lsscsi_types.h"
 #include "devices/scan_log.h"
 #include "devices/scan_roots.h"
 #include "devices/scsi_collector.h"
@@ -112,8 +113,14 @@ int run_devices_command(const std::vector<std::string>& arguments, std::ostream&
   // Standard output carries the document alone.
   const scoped_scan_console console(err);
   set_scan_roots(options->sysfs, options->dev);
+  // No SCSI subsystem means no SCSI devices, not a failed scan.
+  const bool without_scsi = scsi_subsystem_missing();
+  if (without_scsi) {
+    err << "vx_devices: no SCSI subsystem found (no " << sysfs_root() << bus_scsi_devs << "): NVMe devices only\n";
+  }
   scsi_collector collector;
-  const int collected = collector.collect();
+  const int collected =
+      collector.collect(without_scsi ? scsi_collector::passes::nvme_only : scsi_collector::passes::scsi_and_nvme);
   return write_out(out, err, get_json(collector.devices(options->types, options->lun_form)), "the document",
                    collected == 0 ? 0 : 1);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "devices/attribute.h"
@@ -83,10 +84,16 @@ std::string lun_in_form(std::string lun, const std::string& model, std::uint32_t
 
 }  // namespace
 
-int scsi_collector::collect() {
+bool scsi_subsystem_missing() {
+  struct stat st;
+  if (::stat((sysfs_root() + "/bus").c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return ::stat((sysfs_root() + bus_scsi_devs).c_str(), &st) != 0 && errno == ENOENT;
+}
+
+int scsi_collector::collect(passes which) {
   working_directory_guard caller_directory;
   collect_dev_nodes();
-  int result = gather_scsi_devices_info();
+  int result = which == passes::nvme_only ? 0 : gather_scsi_devices_info();
   result |= gather_nvme_devices_info();
   if (!caller_directory.restore()) {
     report_error(__PRETTY_FUNCTION__, std::string("cannot return to the working directory: ") + std::strerror(errno));

@@ -108,7 +108,23 @@ TEST_F(VxDevices, SelectsTypesAndTheLunForm) {
                                   {"[1:0:0:0]", "tape", "STREAMCO", "STREAM-7", "A3J0", "-", "-", "none"}}));
 }
 
+// A host without a SCSI subsystem (as many virtual machines are) used to
+// give an empty document and exit status 1.
+TEST_F(VxDevices, AHostWithoutScsiListsItsNvmeDevices) {
+  host_.dir("bus/pci/devices");
+  host_.file("class/nvme/nvme0/model", "ABC 512G\n");
+  host_.file("class/nvme/nvme0/cntlid", "1\n");
+  host_.dir("class/nvme/nvme0/nvme0n1");
+  const auto result = run({});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, document({{"[N:0:1:1]", "disk", "-", "ABC 512G__1", "-", "-", "-", "none"}}));
+  EXPECT_EQ(result.err, "vx_devices: no SCSI subsystem found (no " + (host_.sys() / "bus/scsi/devices").string() +
+                            "): NVMe devices only\n");
+  EXPECT_EQ(host_.log_text(), "");
+}
+
 TEST_F(VxDevices, AFailedPassStillPrintsWhatWasCollected) {
+  host_.file("bus/scsi/devices", "not a directory");  // there, but cannot be read
   host_.file("class/nvme/nvme0/model", "ABC 512G\n");
   host_.file("class/nvme/nvme0/cntlid", "1\n");
   host_.dir("class/nvme/nvme0/nvme0n1");
@@ -118,6 +134,12 @@ TEST_F(VxDevices, AFailedPassStillPrintsWhatWasCollected) {
   // Plain text: standard error is a pipe here, so no colour rendering.
   EXPECT_THAT(result.err, HasSubstr("Error:  scsi mid level may not be loaded!"));
   EXPECT_THAT(host_.log_text(), HasSubstr("gather_scsi_devices_info(): scsi mid level may not be loaded!"));
+
+  // A sysfs root that is not there is no host without SCSI either.
+  const auto missing = run({"--sysfs", (host_.sys() / "missing").string()}, false);
+  EXPECT_EQ(missing.exit_status, 1);
+  EXPECT_EQ(missing.out, "{\n}\n");
+  EXPECT_THAT(missing.err, HasSubstr("scsi mid level may not be loaded!"));
 }
 
 // A FIFO in place of an attribute used to hang the scan for ever.
