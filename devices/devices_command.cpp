@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "base/version.h"
 #include "devices/device_json.h"
 #include "devices/lsscsi_types.h"
 #include "devices/scan_log.h"
@@ -49,6 +50,7 @@ int write_out(std::ostream& out, std::ostream& err, const std::string& text, con
 
 std::string devices_usage() {
   return "Usage: vx_devices [--sysfs DIR] [--dev DIR] [--types MASK] [--lun-form N]\n"
+         "       vx_devices -h | --help | --version\n"
          "Prints the SCSI and NVMe devices of this host as a JSON document.\n"
          "  --sysfs DIR     read sysfs below DIR instead of /sys\n"
          "  --dev DIR       look for device nodes in DIR instead of /dev\n"
@@ -56,8 +58,11 @@ std::string devices_usage() {
          "                  0x40 storage arrays; decimal or 0x hexadecimal\n"
          "  --lun-form N    0 LU name without its prefix, 1 the part after the model,\n"
          "                  2 unchanged (default)\n"
-         "  -h, --help      print this help\n";
+         "  -h, --help      print this help\n"
+         "  --version       print the program name and version\n";
 }
+
+std::string devices_version() { return "vx_devices " + velarion::version_current_string + "\n"; }
 
 std::optional<devices_options> parse_devices_options(const std::vector<std::string>& arguments, std::string& error) {
   devices_options options;
@@ -69,12 +74,12 @@ std::optional<devices_options> parse_devices_options(const std::vector<std::stri
       value = option.substr(equals + 1);
       option.erase(equals);
     }
-    if (option == "-h" || option == "--help") {
+    if (option == "-h" || option == "--help" || option == "--version") {
       if (value) {
         error = "option " + option + " takes no value";
         return std::nullopt;
       }
-      options.help = true;
+      (option == "--version" ? options.version : options.help) = true;
       continue;
     }
     if (option != "--sysfs" && option != "--dev" && option != "--types" && option != "--lun-form") {
@@ -110,6 +115,7 @@ int run_devices_command(const std::vector<std::string>& arguments, std::ostream&
     return 2;
   }
   if (options->help) return write_out(out, err, devices_usage(), "the usage", 0);
+  if (options->version) return write_out(out, err, devices_version(), "the version", 0);
   // Standard output carries the document alone.
   const scoped_scan_console console(err);
   set_scan_roots(options->sysfs, options->dev);

@@ -11,6 +11,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 
+#include "base/version.h"
 #include "devices/devices_command.h"
 #include "tests/devices/fake_host.h"
 #include "tests/devices/inventory_tree.h"
@@ -204,7 +205,7 @@ TEST_F(VxDevices, AFullStandardOutputIsAFailure) {
 TEST_F(VxDevices, UsageErrorsAndHelp) {
   const std::vector<std::vector<std::string>> wrong = {
       {"--bogus"}, {"--types", "abc"}, {"--types"}, {"--lun-form", "-1"}, {"--types", "0x"},
-      {"--types", "4294967296"}, {"--sysfs", ""}, {"extra"}, {"--help=yes"},
+      {"--types", "4294967296"}, {"--sysfs", ""}, {"extra"}, {"--help=yes"}, {"--version=1"},
   };
   for (const auto& arguments : wrong) {
     const auto result = run(arguments, false);
@@ -216,8 +217,13 @@ TEST_F(VxDevices, UsageErrorsAndHelp) {
     const auto result = run({help}, false);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_THAT(result.out, HasSubstr("Usage: vx_devices"));
+    EXPECT_THAT(result.out, HasSubstr("--version"));
     EXPECT_EQ(result.err, "");
   }
+  const auto version = run({"--version"}, false);
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.out, "vx_devices " + velarion::version_current_string + "\n");
+  EXPECT_EQ(version.err, "");
 }
 
 }  // namespace
