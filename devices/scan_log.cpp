@@ -31,9 +31,9 @@ void log_to_file(VxLogLvl::Level level, const std::string& text) {
 
 void log_to_default(VxLogLvl::Level level, const std::string& text) { VxLogWrapper(level) << text << std::endl; }
 
-void report(const char* signature, const std::string& console, const std::string& file) {
-  log_to_stderr(VxLogLvl::Error, console);
-  log_to_file(VxLogLvl::Error, signature + file);
+void report(const char* signature, const std::string& stderr_text, const std::string& file_text) {
+  log_to_stderr(VxLogLvl::Error, stderr_text);
+  log_to_file(VxLogLvl::Error, signature + file_text);
 }
 
 void report_error(const char* signature, const std::string& text) {

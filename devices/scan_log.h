@@ -18,10 +18,10 @@ void log_to_stderr(VxLogLvl::Level level, const std::string& text);
 void log_to_file(VxLogLvl::Level level, const std::string& text);
 void log_to_default(VxLogLvl::Level level, const std::string& text);
 
-// One Error in both places a failure of the scan is reported: `console` as
-// it is to standard error, and `signature` (the reporting function's
-// __PRETTY_FUNCTION__) directly followed by `file` to the log file.
-void report(const char* signature, const std::string& console, const std::string& file);
+// One Error in both places a failure of the scan is reported: stderr_text
+// as it is to standard error, and `signature` (the reporting function's
+// __PRETTY_FUNCTION__) directly followed by file_text to the log file.
+void report(const char* signature, const std::string& stderr_text, const std::string& file_text);
 
 // The common form of report: " error: " + text to standard error and
 // signature + ": error: " + text to the log file.
