@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "config/file_io.h"
 #include "devices/c_text.h"
 #include "devices/lsscsi_types.h"
 
@@ -36,12 +38,18 @@ bool get_value(const char* dir_name, const char* base_name, char* value, int len
   char path[LMAX_PATH];
   if (std::strlen(dir_name) + 1 + std::strlen(base_name) >= static_cast<std::size_t>(LMAX_PATH)) return false;
   scnpr(path, LMAX_PATH, "%s/%s", dir_name, base_name);
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  // Attributes are regular files. Anything else is unreadable: a FIFO would
+  // block, a device need not end and opening one can act on it, and a link
+  // leads out of the tree. O_NONBLOCK keeps the open itself from waiting.
+  const velarion::file_descriptor fd(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));
+  if (fd.get() < 0) return false;
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if (len >= 1) {
     // The line fits when its feed is among the first len bytes, or when the
-    // file ends within len - 1 bytes without one.
-    const long got = read_up_to(fd, value, len);
+    // file ends within len - 1 bytes without one. Never more than len bytes
+    // are read, whatever the file's size.
+    const long got = read_up_to(fd.get(), value, len);
     const void* feed = got > 0 ? std::memchr(value, '\n', static_cast<std::size_t>(got)) : nullptr;
     if (feed != nullptr) {
       *static_cast<char*>(const_cast<void*>(feed)) = '\0';
@@ -51,7 +59,6 @@ bool get_value(const char* dir_name, const char* base_name, char* value, int len
       value[0] = '\0';
     }
   }
-  ::close(fd);
   return true;
 }
 

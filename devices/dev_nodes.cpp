@@ -7,13 +7,9 @@
 #include <string>
 #include <unordered_map>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-
 #include "devices/attribute.h"
 #include "devices/c_text.h"
+#include "devices/dev_node_source.h"
 #include "devices/scan_roots.h"
 
 namespace velarion_lsscsi {
@@ -74,31 +70,21 @@ void collect_dev_nodes() {
   if (s.head == nullptr) return;
   s.tail = s.head;
 
-  const std::string& dir = dev_root_absolute();
   const std::string& shown = dev_root();
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return;
-  while (const struct dirent* e = ::readdir(d)) {
-    // The entry's type, when the file system gives it, is what lstat would
-    // say; only possible nodes need their numbers and time.
-    if (e->d_type != DT_UNKNOWN && e->d_type != DT_BLK && e->d_type != DT_CHR) continue;
-    struct stat st;
-    if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    const bool block = S_ISBLK(st.st_mode);
-    if (!block && !S_ISCHR(st.st_mode)) continue;
+  current_dev_node_source()([&s, &shown](const dev_node& node) {
     // A cut path would name another node.
-    if (shown.size() + 1 + std::strlen(e->d_name) >= static_cast<std::size_t>(LMAX_DEVPATH)) continue;
+    if (shown.size() + 1 + std::strlen(node.name) >= static_cast<std::size_t>(LMAX_DEVPATH)) return true;
     dev_node_entry* entry = next_free_entry(s);
-    if (entry == nullptr) break;
-    entry->maj = static_cast<int>(major(st.st_rdev));
-    entry->min = static_cast<int>(minor(st.st_rdev));
-    entry->type = block ? BLK_DEV : CHR_DEV;
-    entry->mtime = st.st_mtime;
-    scnpr(entry->name, LMAX_DEVPATH, "%s/%s", shown.c_str(), e->d_name);
+    if (entry == nullptr) return false;
+    entry->maj = static_cast<int>(node.maj);
+    entry->min = static_cast<int>(node.min);
+    entry->type = node.type == BLK_DEV ? BLK_DEV : CHR_DEV;
+    entry->mtime = node.mtime;
+    scnpr(entry->name, LMAX_DEVPATH, "%s/%s", shown.c_str(), node.name);
     ++s.tail->count;
     index_entry(s, entry);
-  }
-  ::closedir(d);
+    return true;
+  });
 }
 
 void free_dev_node_list() { state().clear(); }

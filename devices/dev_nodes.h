@@ -28,10 +28,11 @@ struct dev_node_list {
   dev_node_entry nodes[DEV_NODE_LIST_ENTRIES];
 };
 
-// Reads the device directory itself (not its subdirectories) with lstat,
-// so links are not followed, and records every block and character device.
-// Stops with what it has when a block cannot be allocated; leaves no list
-// when not even the first can.
+// Records every node of the node source (dev_node_source.h; by default the
+// block and character devices of the device directory itself, links not
+// followed) under dev_root() + "/" + its name; a name whose path would not
+// fit in LMAX_DEVPATH is skipped. Stops with what it has when a block cannot
+// be allocated; leaves no list when not even the first can.
 void collect_dev_nodes();
 void free_dev_node_list();
 // The head of the list, or null when none is built.

@@ -7,20 +7,24 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include "devices/utf8_text.h"
+
 namespace velarion_lsscsi {
 
 namespace {
 
+// Every text enters the document as valid UTF-8: the writer copies bytes
+// above 0x7f as they are.
 boost::property_tree::ptree record_tree(const vx_lsscsi& record) {
   boost::property_tree::ptree tree;
-  tree.put("scsi_path", record.scsi_path());
-  tree.put("device_type", record.device_type());
-  tree.put("vendor", record.vendor());
-  tree.put("model", record.model());
-  tree.put("lun", record.lun());
-  tree.put("revision", record.revision());
-  tree.put("device_path", record.device_path());
-  tree.put("sg_device_path", record.sg_device_path());
+  tree.put("scsi_path", valid_utf8(record.scsi_path()));
+  tree.put("device_type", valid_utf8(record.device_type()));
+  tree.put("vendor", valid_utf8(record.vendor()));
+  tree.put("model", valid_utf8(record.model()));
+  tree.put("lun", valid_utf8(record.lun()));
+  tree.put("revision", valid_utf8(record.revision()));
+  tree.put("device_path", valid_utf8(record.device_path()));
+  tree.put("sg_device_path", valid_utf8(record.sg_device_path()));
   tree.put("version", record.version());
   return tree;
 }

@@ -3,7 +3,8 @@
 // "device_1", "device_2", ... hold the records' fields in the order
 // scsi_path, device_type, vendor, model, lun, revision, device_path,
 // sg_device_path, version. Pretty-printed by Boost.PropertyTree's writer
-// (which writes "/" as "\/").
+// (which writes "/" as "\/"). The document is always valid UTF-8: each
+// text passes through valid_utf8 (utf8_text.h) on its way in.
 
 #include <string>
 #include <vector>

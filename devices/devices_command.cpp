@@ -3,8 +3,13 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <ostream>
 
+#include "base/version.h"
 #include "devices/device_json.h"
+#include "devices/lsscsi_types.h"
+#include "devices/scan_log.h"
 #include "devices/scan_roots.h"
 #include "devices/scsi_collector.h"
 
@@ -28,10 +33,24 @@ bool parse_number(const std::string& text, std::uint32_t& value) {
   return true;
 }
 
+// Writes `text` to `out` and returns `status`, or 1 after one line on `err`
+// when it could not be written: a document that never arrived is a failure.
+int write_out(std::ostream& out, std::ostream& err, const std::string& text, const char* what, int status) {
+  errno = 0;
+  out << text;
+  out.flush();
+  if (out) return status;
+  const int error = errno;
+  err << "vx_devices: cannot write " << what << (error != 0 ? std::string(": ") + std::strerror(error) : "") << "\n";
+  err.flush();
+  return 1;
+}
+
 }  // namespace
 
 std::string devices_usage() {
   return "Usage: vx_devices [--sysfs DIR] [--dev DIR] [--types MASK] [--lun-form N]\n"
+         "       vx_devices -h | --help | --version\n"
          "Prints the SCSI and NVMe devices of this host as a JSON document.\n"
          "  --sysfs DIR     read sysfs below DIR instead of /sys\n"
          "  --dev DIR       look for device nodes in DIR instead of /dev\n"
@@ -39,8 +58,11 @@ std::string devices_usage() {
          "                  0x40 storage arrays; decimal or 0x hexadecimal\n"
          "  --lun-form N    0 LU name without its prefix, 1 the part after the model,\n"
          "                  2 unchanged (default)\n"
-         "  -h, --help      print this help\n";
+         "  -h, --help      print this help\n"
+         "  --version       print the program name and version\n";
 }
+
+std::string devices_version() { return "vx_devices " + velarion::version_current_string + "\n"; }
 
 std::optional<devices_options> parse_devices_options(const std::vector<std::string>& arguments, std::string& error) {
   devices_options options;
@@ -52,12 +74,12 @@ std::optional<devices_options> parse_devices_options(const std::vector<std::stri
       value = option.substr(equals + 1);
       option.erase(equals);
     }
-    if (option == "-h" || option == "--help") {
+    if (option == "-h" || option == "--help" || option == "--version") {
       if (value) {
         error = "option " + option + " takes no value";
         return std::nullopt;
       }
-      options.help = true;
+      (option == "--version" ? options.version : options.help) = true;
       continue;
     }
     if (option != "--sysfs" && option != "--dev" && option != "--types" && option != "--lun-form") {
@@ -92,16 +114,21 @@ int run_devices_command(const std::vector<std::string>& arguments, std::ostream&
     err << "vx_devices: " << error << "\n" << devices_usage();
     return 2;
   }
-  if (options->help) {
-    out << devices_usage();
-    return 0;
-  }
+  if (options->help) return write_out(out, err, devices_usage(), "the usage", 0);
+  if (options->version) return write_out(out, err, devices_version(), "the version", 0);
+  // Standard output carries the document alone.
+  const scoped_scan_console console(err);
   set_scan_roots(options->sysfs, options->dev);
+  // No SCSI subsystem means no SCSI devices, not a failed scan.
+  const bool without_scsi = scsi_subsystem_missing();
+  if (without_scsi) {
+    err << "vx_devices: no SCSI subsystem found (no " << sysfs_root() << bus_scsi_devs << "): NVMe devices only\n";
+  }
   scsi_collector collector;
-  const int collected = collector.collect();
-  out << get_json(collector.devices(options->types, options->lun_form));
-  out.flush();
-  return collected == 0 ? 0 : 1;
+  const int collected =
+      collector.collect(without_scsi ? scsi_collector::passes::nvme_only : scsi_collector::passes::scsi_and_nvme);
+  return write_out(out, err, get_json(collector.devices(options->types, options->lun_form)), "the document",
+                   collected == 0 ? 0 : 1);
 }
 
 }  // namespace velarion_lsscsi

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "devices/hctl.h"
+#include "devices/nvme_names.h"
 #include "devices/scan_log.h"
 
 namespace velarion_lsscsi {
@@ -19,13 +20,6 @@ std::string quoted(const char* name) {
   return out.str();
 }
 
-// Both halves of a scanner message: the text to standard error, the
-// signature and the text to the log file.
-void report(const char* signature, const std::string& text) {
-  log_to_stderr(VxLogLvl::Error, " error: " + text);
-  log_to_file(VxLogLvl::Error, std::string(signature) + ": error: " + text);
-}
-
 // The tuple of a controller entry; false after logging when it is unreadable.
 enum class nvme_name_state { ok, parse_failed, sscanf_failed };
 
@@ -36,12 +30,7 @@ nvme_name_state nvme_host_tuple(const char* name, addr_hctl* tuple) {
   tuple->h = NVME_HOST_NUM;
   tuple->t = 0;
   tuple->l = 0;
-  return std::sscanf(name, "nvme%10d", &tuple->c) == 1 ? nvme_name_state::ok : nvme_name_state::sscanf_failed;
-}
-
-bool nsid_of(const char* name, unsigned* nsid) {
-  const char* n = std::strrchr(name, 'n');
-  return n != nullptr && n[1] != 'v' && std::sscanf(n + 1, "%10u", nsid) == 1;
+  return nvme_controller_number(name, &tuple->c) ? nvme_name_state::ok : nvme_name_state::sscanf_failed;
 }
 
 }  // namespace
@@ -61,16 +50,15 @@ int sdev_scandir_sort(const struct dirent** a, const struct dirent** b) {
   const char* rname = (*b)->d_name;
   addr_hctl left;
   addr_hctl right;
+  // The log file's text has no blank after the colon, unlike the console's.
   if (!parse_colon_list(lname, &left)) {
-    log_to_stderr(VxLogLvl::Error, std::string(" error: left parse failed: ") + (lname ? lname : "<null>"));
-    log_to_file(VxLogLvl::Error,
-                std::string(__PRETTY_FUNCTION__) + ": error: left parse failed:" + (lname ? lname : "<null>"));
+    const std::string name = lname ? lname : "<null>";
+    report(__PRETTY_FUNCTION__, " error: left parse failed: " + name, ": error: left parse failed:" + name);
     return -1;
   }
   if (!parse_colon_list(rname, &right)) {
-    log_to_stderr(VxLogLvl::Error, std::string(" error: right parse failed: ") + (rname ? rname : "<null>"));
-    log_to_file(VxLogLvl::Error,
-                std::string(__PRETTY_FUNCTION__) + ": error: right parse failed:" + (rname ? rname : "<null>"));
+    const std::string name = rname ? rname : "<null>";
+    report(__PRETTY_FUNCTION__, " error: right parse failed: " + name, ": error: right parse failed:" + name);
     return 1;
   }
   return cmp_hctl(&left, &right);
@@ -78,7 +66,7 @@ int sdev_scandir_sort(const struct dirent** a, const struct dirent** b) {
 
 int ndev_dir_scan_select(const struct dirent* s) {
   int number = 0;
-  return std::strncmp(s->d_name, "nvme", 4) == 0 && std::sscanf(s->d_name + 4, "%10d", &number) == 1 ? 1 : 0;
+  return nvme_controller_number(s->d_name, &number) ? 1 : 0;
 }
 
 int nhost_scandir_sort(const struct dirent** a, const struct dirent** b) {
@@ -88,20 +76,20 @@ int nhost_scandir_sort(const struct dirent** a, const struct dirent** b) {
   addr_hctl right;
   switch (nvme_host_tuple(lname, &left)) {
     case nvme_name_state::parse_failed:
-      report(__PRETTY_FUNCTION__, "left parse failed: " + quoted(lname));
+      report_error(__PRETTY_FUNCTION__, "left parse failed: " + quoted(lname));
       return -1;
     case nvme_name_state::sscanf_failed:
-      report(__PRETTY_FUNCTION__, "left sscanf failed: " + quoted(lname));
+      report_error(__PRETTY_FUNCTION__, "left sscanf failed: " + quoted(lname));
       return -1;
     case nvme_name_state::ok:
       break;
   }
   switch (nvme_host_tuple(rname, &right)) {
     case nvme_name_state::parse_failed:
-      report(__PRETTY_FUNCTION__, "right parse failed: " + quoted(rname));
+      report_error(__PRETTY_FUNCTION__, "right parse failed: " + quoted(rname));
       return 1;
     case nvme_name_state::sscanf_failed:
-      report(__PRETTY_FUNCTION__, "right sscanf failed: " + quoted(rname));
+      report_error(__PRETTY_FUNCTION__, "right sscanf failed: " + quoted(rname));
       return -1;
     case nvme_name_state::ok:
       break;
@@ -109,21 +97,13 @@ int nhost_scandir_sort(const struct dirent** a, const struct dirent** b) {
   return cmp_hctl(&left, &right);
 }
 
-int ndev_dir_scan_select2(const struct dirent* s) {
-  const char* name = s->d_name;
-  if (std::strncmp(name, "nvme", 4) != 0) return 0;
-  const char* n = std::strchr(name + 4, 'n');
-  if (n == nullptr) return 0;
-  int controller = 0;
-  unsigned nsid = 0;
-  return std::sscanf(name + 4, "%10d", &controller) == 1 && std::sscanf(n + 1, "%10u", &nsid) == 1 ? 1 : 0;
-}
+int ndev_dir_scan_select2(const struct dirent* s) { return looks_like_nvme_namespace(s->d_name) ? 1 : 0; }
 
 int nvme_ns_scandir_sort(const struct dirent** a, const struct dirent** b) {
   unsigned left = 0;
   unsigned right = 0;
-  const bool left_ok = nsid_of((*a)->d_name, &left);
-  const bool right_ok = nsid_of((*b)->d_name, &right);
+  const bool left_ok = nvme_namespace_id((*a)->d_name, &left);
+  const bool right_ok = nvme_namespace_id((*b)->d_name, &right);
   // Names without a namespace id go last, where the step reports them.
   if (left_ok != right_ok) return left_ok ? -1 : 1;
   if (left_ok && left != right) return left < right ? -1 : 1;

@@ -2,16 +2,18 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iostream>
+#include <ostream>
 #include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "config/file_io.h"
 #include "devices/byte_order.h"
 #include "devices/c_text.h"
 #include "devices/lsscsi_types.h"
+#include "devices/scan_log.h"
 #include "devices/scan_roots.h"
 
 namespace velarion_lsscsi {
@@ -93,20 +95,20 @@ int read_vpd_page(const char* devname, std::uint8_t* page) {
   const std::string path = sysfs_root() + class_scsi_dev + devname + "/device/vpd_pg83";
   struct stat before;
   if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return 0;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
+  // Not blocking and not following a link, should the file have been
+  // replaced since: the check below then refuses it.
+  const velarion::file_descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));
+  if (fd.get() < 0) return 0;
   struct stat opened;
-  if (::fstat(fd, &opened) != 0 || opened.st_dev != before.st_dev || opened.st_ino != before.st_ino) {
-    std::cout << "Opened file is not the expected regular file" << std::endl;
-    ::close(fd);
+  if (::fstat(fd.get(), &opened) != 0 || opened.st_dev != before.st_dev || opened.st_ino != before.st_ino) {
+    scan_console() << "Opened file is not the expected regular file" << std::endl;
     return 0;
   }
   // One read: a regular file returns less than asked only at its end.
   ssize_t got = -1;
   do {
-    got = ::read(fd, page, MX_VPD_PAGE);
+    got = ::read(fd.get(), page, MX_VPD_PAGE);
   } while (got < 0 && errno == EINTR);
-  ::close(fd);
   return got < 0 ? 0 : static_cast<int>(got);
 }
 
@@ -129,11 +131,11 @@ int sg_vpd_dev_id_iter(const std::uint8_t* initial_desig_desc, int page_len, int
 
 char* get_lu_name(const char* devname, char* b, int b_len, bool want_prefix) {
   if (b == nullptr) {
-    std::cout << " b is null" << std::endl;
+    scan_console() << " b is null" << std::endl;
     return b;
   }
   if (b_len < 1) {
-    std::cout << "len < 1 " << std::endl;
+    scan_console() << "len < 1 " << std::endl;
     return b;
   }
   name_writer out(b, b_len);

@@ -18,7 +18,8 @@ int sg_vpd_dev_id_iter(const std::uint8_t* initial_desig_desc, int page_len, int
 // designator in hex, the SCSI name string, or a T10 vendor identification,
 // with a prefix such as "naa." when want_prefix. Empty when the page is
 // missing, malformed or has none of these; "??" for a UUID of another form.
-// A null b or b_len < 1 is reported on standard output and b returned as is.
+// A null b or b_len < 1 is reported on the scanner's console stream
+// (scan_log.h) and b returned as is.
 char* get_lu_name(const char* devname, char* b, int b_len, bool want_prefix);
 
 }  // namespace velarion_lsscsi

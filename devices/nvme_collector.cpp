@@ -1,9 +1,6 @@
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include <dirent.h>
 
 #include "devices/attribute.h"
 #include "devices/c_text.h"
@@ -12,8 +9,10 @@
 #include "devices/hctl.h"
 #include "devices/lsscsi_types.h"
 #include "devices/lu_name.h"
+#include "devices/nvme_names.h"
 #include "devices/scan_log.h"
 #include "devices/scan_roots.h"
+#include "devices/scandir_entries.h"
 #include "devices/scsi_collector.h"
 
 namespace velarion_lsscsi {
@@ -22,11 +21,6 @@ namespace {
 
 constexpr int MODEL_BUFFER = 48;
 constexpr int MODEL_WITH_SUFFIX = 41;
-
-void free_entries(struct dirent** entries, int from, int count) {
-  for (int k = from; k < count; ++k) std::free(entries[k]);
-  std::free(entries);
-}
 
 // The controller's model with "__<nsid>" at its end, 41 characters at most.
 // An unreadable model keeps the record's "-" before the suffix.
@@ -45,48 +39,37 @@ std::string model_with_namespace(const std::string& controller, unsigned nsid) {
 
 int scsi_collector::gather_nvme_devices_info() {
   const std::string dir = sysfs_root() + class_nvme;
-  struct dirent** controllers = nullptr;
-  const int n = scandir(dir.c_str(), &controllers, ndev_dir_scan_select, nhost_scandir_sort);
-  if (n < 0) {
+  const scandir_entries controllers(dir.c_str(), ndev_dir_scan_select, nhost_scandir_sort);
+  if (controllers.count() < 0) {
     log_to_file(VxLogLvl::Info, std::string(__PRETTY_FUNCTION__) + ": no nvme devices were found!");
     return 0;
   }
   int result = 0;
-  for (int k = 0; k < n; ++k) {
-    const std::string controller = dir + trim_cstring(controllers[k]->d_name, LMAX_NAME);
-    std::free(controllers[k]);
-    struct dirent** namespaces = nullptr;
-    const int m = scandir(controller.c_str(), &namespaces, ndev_dir_scan_select2, nvme_ns_scandir_sort);
-    if (m < 0) {
-      free_entries(controllers, k + 1, n);
-      // The controllers not scanned are missing from the inventory: a failure.
-      return 1;
-    }
-    for (int j = 0; j < m; ++j) {
-      const char* name = namespaces[j]->d_name;
+  for (int k = 0; k < controllers.count(); ++k) {
+    const std::string controller = dir + trim_cstring(controllers[k].d_name, LMAX_NAME);
+    const scandir_entries namespaces(controller.c_str(), ndev_dir_scan_select2, nvme_ns_scandir_sort);
+    // The controllers not scanned are missing from the inventory: a failure.
+    if (namespaces.count() < 0) return 1;
+    for (int j = 0; j < namespaces.count(); ++j) {
+      const char* name = namespaces[j].d_name;
       vx_lsscsi record;
       const int step = get_nvme_device_entry(controller.c_str(), controller.size(), name, std::strlen(name), record);
       if (step == 0) {
         items.push_back(record);
-        std::free(namespaces[j]);
         continue;
       }
       // A failed namespace fails the pass even when a later controller
       // succeeds: its records are missing.
       result = step;
       const std::string text = "Error at getting info of " + std::to_string(j) + " nvme device";
-      log_to_stderr(VxLogLvl::Error, text);
-      log_to_file(VxLogLvl::Error, std::string(__PRETTY_FUNCTION__) + text);
-      for (int rest = j; rest < m; ++rest) {
+      report(__PRETTY_FUNCTION__, text, text);
+      for (int rest = j; rest < namespaces.count(); ++rest) {
         log_to_default(VxLogLvl::Debug,
-                       std::string(__PRETTY_FUNCTION__) + " free() call for " + namespaces[rest]->d_name);
-        std::free(namespaces[rest]);
+                       std::string(__PRETTY_FUNCTION__) + " free() call for " + namespaces[rest].d_name);
       }
       break;
     }
-    std::free(namespaces);
   }
-  std::free(controllers);
   return result;
 }
 
@@ -96,7 +79,7 @@ int scsi_collector::get_nvme_device_entry(const char* dir_name, std::size_t dir_
   const std::string ns = trim_cstring(name, static_cast<int>(name_len));
 
   int controller_number = -1;
-  if (std::sscanf(ns.c_str(), "nvme%10d", &controller_number) != 1) {
+  if (!nvme_controller_number(ns.c_str(), &controller_number)) {
     log_to_default(VxLogLvl::Warning, "Unexpected nvme device name:" + ns);
   }
   int cntlid = -1;
@@ -106,12 +89,9 @@ int scsi_collector::get_nvme_device_entry(const char* dir_name, std::size_t dir_
     log_to_default(VxLogLvl::Warning,
                    "Unexpected '" + controller + "/" + "cntlid' content:(" + std::string(value) + ")");
   }
-  const std::size_t last_n = ns.rfind('n');
   unsigned nsid = 0;
-  if (last_n == std::string::npos || ns.compare(last_n + 1, 1, "v") == 0 ||
-      std::sscanf(ns.c_str() + last_n + 1, "%10u", &nsid) != 1) {
-    log_to_stderr(VxLogLvl::Error, " unable to find nsid in  " + ns);
-    log_to_file(VxLogLvl::Error, std::string(__PRETTY_FUNCTION__) + ": unable to find nsid in  " + ns);
+  if (!nvme_namespace_id(ns.c_str(), &nsid)) {
+    report(__PRETTY_FUNCTION__, " unable to find nsid in  " + ns, ": unable to find nsid in  " + ns);
     return 1;
   }
 

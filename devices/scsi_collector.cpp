@@ -2,11 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "devices/attribute.h"
@@ -17,6 +17,7 @@
 #include "devices/lu_name.h"
 #include "devices/scan_log.h"
 #include "devices/scan_roots.h"
+#include "devices/scandir_entries.h"
 #include "devices/single_scans.h"
 #include "devices/working_directory.h"
 
@@ -42,16 +43,18 @@ std::string device_type_of(const std::string& dir) {
 // unit in `dir`, or "-".
 std::string upper_level_node(const std::string& dir) {
   if (non_sg_scan(dir.c_str()) != 1) return "-";
-  const bool block = non_sg.ft == 1;
+  // A copy: the slot is the scanner's and valid only until the next scan.
+  const scan_item upper = non_sg;
+  const bool block = upper.ft == 1;
   std::string parent;
   std::string child;
-  if (non_sg.d_type == DT_DIR) {
-    parent = dir + "/" + non_sg.name;
+  if (upper.d_type == DT_DIR) {
+    parent = dir + "/" + upper.name;
     if (scan_for_first(parent.c_str()) != 1) return "-";
     child = aa_first.name;
   } else {
     parent = dir;
-    child = non_sg.name;
+    child = upper.name;
   }
   std::string where = parent;
   if (if_directory_chdir(parent.c_str(), child.c_str())) {
@@ -81,15 +84,19 @@ std::string lun_in_form(std::string lun, const std::string& model, std::uint32_t
 
 }  // namespace
 
-int scsi_collector::collect() {
+bool scsi_subsystem_missing() {
+  struct stat st;
+  if (::stat((sysfs_root() + "/bus").c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return ::stat((sysfs_root() + bus_scsi_devs).c_str(), &st) != 0 && errno == ENOENT;
+}
+
+int scsi_collector::collect(passes which) {
   working_directory_guard caller_directory;
   collect_dev_nodes();
-  int result = gather_scsi_devices_info();
+  int result = which == passes::nvme_only ? 0 : gather_scsi_devices_info();
   result |= gather_nvme_devices_info();
   if (!caller_directory.restore()) {
-    const std::string text = std::string("cannot return to the working directory: ") + std::strerror(errno);
-    log_to_stderr(VxLogLvl::Error, " error: " + text);
-    log_to_file(VxLogLvl::Error, std::string(__PRETTY_FUNCTION__) + ": error: " + text);
+    report_error(__PRETTY_FUNCTION__, std::string("cannot return to the working directory: ") + std::strerror(errno));
     result |= 1;
   }
   return result;
@@ -117,34 +124,29 @@ std::vector<vx_lsscsi> scsi_collector::devices(const std::uint32_t& type_mask, c
 
 int scsi_collector::gather_scsi_devices_info() {
   const std::string dir = sysfs_root() + bus_scsi_devs;
-  struct dirent** entries = nullptr;
-  const int n = scandir(dir.c_str(), &entries, sdev_dir_scan_select, sdev_scandir_sort);
-  if (n < 0) {
-    log_to_stderr(VxLogLvl::Error, " scsi mid level may not be loaded!");
-    log_to_file(VxLogLvl::Error, std::string(__PRETTY_FUNCTION__) + ": scsi mid level may not be loaded!");
+  const scandir_entries entries(dir.c_str(), sdev_dir_scan_select, sdev_scandir_sort);
+  if (entries.count() < 0) {
+    report(__PRETTY_FUNCTION__, " scsi mid level may not be loaded!", ": scsi mid level may not be loaded!");
     return 1;
   }
-  for (int k = 0; k < n; ++k) {
+  for (int k = 0; k < entries.count(); ++k) {
     char name[LMAX_NAME];
-    my_strcopy(name, entries[k]->d_name, LMAX_NAME);
+    my_strcopy(name, entries[k].d_name, LMAX_NAME);
     vx_lsscsi record;
     const int step = get_scsi_device_entry(dir.c_str(), dir.size(), name, std::strlen(name), record);
     if (step == 0) {
       items.push_back(record);
-      std::free(entries[k]);
       continue;
     }
     const std::string tail = std::string(" dir: ") + dir + " name: " + name;
-    log_to_stderr(VxLogLvl::Error, "Error while getting scsi device entry. " + tail);
-    log_to_file(VxLogLvl::Error, std::string(__PRETTY_FUNCTION__) + ": Error while getting scsi device entry. " + tail);
-    for (int rest = k; rest < n; ++rest) {
-      log_to_file(VxLogLvl::Debug, std::string(__PRETTY_FUNCTION__) + ": free() call for " + entries[rest]->d_name);
-      std::free(entries[rest]);
+    report(__PRETTY_FUNCTION__, "Error while getting scsi device entry. " + tail,
+           ": Error while getting scsi device entry. " + tail);
+    // The entries not collected, as the log tells their release.
+    for (int rest = k; rest < entries.count(); ++rest) {
+      log_to_file(VxLogLvl::Debug, std::string(__PRETTY_FUNCTION__) + ": free() call for " + entries[rest].d_name);
     }
-    std::free(entries);
     return step;
   }
-  std::free(entries);
   return 0;
 }
 
@@ -163,9 +165,7 @@ int scsi_collector::get_scsi_device_entry(const char* dir_name, std::size_t dir_
   if (if_directory_ch2generic(dir.c_str())) {
     char cwd[LMAX_PATH];
     if (::getcwd(cwd, sizeof cwd) == nullptr) {
-      const std::string text = std::strerror(errno);
-      log_to_stderr(VxLogLvl::Error, " error: " + text);
-      log_to_file(VxLogLvl::Error, std::string(__PRETTY_FUNCTION__) + ": error: " + text);
+      report_error(__PRETTY_FUNCTION__, std::strerror(errno));
       return 1;
     }
     char node[LMAX_NODE_OUT];

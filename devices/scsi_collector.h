@@ -23,15 +23,25 @@ inline constexpr std::uint32_t TYPES_STORAGE = 0x40;
 inline constexpr std::uint32_t LUN_WITHOUT_PREFIX = 0;
 inline constexpr std::uint32_t LUN_SERIAL_PART = 1;
 
+// True when the sysfs root is a sysfs tree (it has a "bus" directory) in
+// which the SCSI devices directory does not exist: a host without a SCSI
+// subsystem, as many virtual machines are, which has no SCSI devices. False
+// when that directory exists (readable or not) or cannot be looked at.
+bool scsi_subsystem_missing();
+
 class scsi_collector {
  public:
   scsi_collector() = default;
 
-  // Rebuilds the device-node list, runs the SCSI pass and then the NVMe
-  // pass, and appends what they find (a second call appends again). Returns
-  // the OR of the passes' results: 0 on success. The caller's working
-  // directory is restored before it returns, whatever happened.
-  int collect();
+  // The passes that collect runs.
+  enum class passes { scsi_and_nvme, nvme_only };
+
+  // Rebuilds the device-node list, runs the SCSI pass (unless nvme_only)
+  // and then the NVMe pass, and appends what they find (a second call
+  // appends again). Returns the OR of the passes' results: 0 on success.
+  // The caller's working directory is restored before it returns, whatever
+  // happened.
+  int collect(passes which = passes::scsi_and_nvme);
 
   // Copies of the collected records of the types in type_mask (TYPES_ALL:
   // every record), in collection order, each at most once, with the LU

@@ -9,17 +9,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "config/file_io.h"
 #include "devices/c_text.h"
 #include "devices/entry_selection.h"
 #include "devices/scan_log.h"
 
 namespace velarion_lsscsi {
 
-scan_item non_sg;
-scan_item aa_first;
-scan_item aa_sg;
-
 namespace {
+
+// The slots' storage; the names of the interface are read-only views of it.
+scan_item non_sg_slot;
+scan_item aa_first_slot;
+scan_item aa_sg_slot;
 
 void take(scan_item& slot, const struct dirent* s, int ft) {
   my_strcopy(slot.name, s->d_name, LMAX_NAME);
@@ -49,23 +51,17 @@ static_assert(offsetof(struct dirent, d_name) == offsetof(struct dirent64, d_nam
 // entry. Reads the records straight from the kernel: this runs twice for
 // every device, and opendir would add a stat and a buffer each time.
 int scan_into_slot(const char* dir_name, int (*select)(const struct dirent*)) {
-  const int fd = ::open(dir_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  const velarion::file_descriptor fd(::open(dir_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) return -1;
   alignas(struct dirent64) char records[8192];
   for (;;) {
-    const ssize_t n = ::getdents64(fd, records, sizeof records);
-    if (n <= 0) {
-      const int error = errno;
-      ::close(fd);
-      errno = error;
-      return n == 0 ? 0 : -1;
-    }
+    const ssize_t n = ::getdents64(fd.get(), records, sizeof records);
+    // close(2) sets errno only when it fails, and a directory's does not:
+    // the caller reads what the failed read left.
+    if (n <= 0) return n == 0 ? 0 : -1;
     for (ssize_t at = 0; at < n;) {
       const auto* entry = reinterpret_cast<const struct dirent*>(records + at);
-      if (select(entry) != 0) {
-        ::close(fd);
-        return 1;
-      }
+      if (select(entry) != 0) return 1;
       at += entry->d_reclen;
     }
   }
@@ -84,46 +80,46 @@ bool join(char* out, const char* dir_name, const char* name) {
 
 }  // namespace
 
+const scan_item& non_sg = non_sg_slot;
+const scan_item& aa_first = aa_first_slot;
+const scan_item& aa_sg = aa_sg_slot;
+
 int non_sg_dir_scan_select(const struct dirent* s) {
-  if (non_sg.ft > 0 || !dir_or_link(s, nullptr, 0)) return 0;
+  if (non_sg_slot.ft > 0 || !dir_or_link(s, nullptr, 0)) return 0;
   const int kind = non_sg_kind(s->d_name);
   if (kind == 0) return 0;
-  take(non_sg, s, kind);
+  take(non_sg_slot, s, kind);
   return 1;
 }
 
 int non_sg_scan(const char* dir_name) {
-  non_sg.ft = 0;
+  non_sg_slot.ft = 0;
   const int n = scan_into_slot(dir_name, non_sg_dir_scan_select);
   if (n < 0) log_to_file(VxLogLvl::Error, std::string(__PRETTY_FUNCTION__) + ": scandir error: " + dir_name);
   return n;
 }
 
 int first_dir_scan_select(const struct dirent* s) {
-  if (aa_first.ft > 0 || !dir_or_link(s, nullptr, 0)) return 0;
-  take(aa_first, s, 2);
+  if (aa_first_slot.ft > 0 || !dir_or_link(s, nullptr, 0)) return 0;
+  take(aa_first_slot, s, 2);
   return 1;
 }
 
 int scan_for_first(const char* dir_name) {
-  aa_first.ft = 0;
+  aa_first_slot.ft = 0;
   const int n = scan_into_slot(dir_name, first_dir_scan_select);
-  if (n < 0) {
-    const std::string text = std::strerror(errno);
-    log_to_stderr(VxLogLvl::Error, " error: " + text);
-    log_to_file(VxLogLvl::Error, std::string(__PRETTY_FUNCTION__) + ": error: " + text);
-  }
+  if (n < 0) report_error(__PRETTY_FUNCTION__, std::strerror(errno));
   return n;
 }
 
 int sg_dir_scan_select(const struct dirent* s) {
-  if (aa_sg.ft > 0 || !dir_or_link(s, "scsi_generic", 12)) return 0;
-  take(aa_sg, s, 2);
+  if (aa_sg_slot.ft > 0 || !dir_or_link(s, "scsi_generic", 12)) return 0;
+  take(aa_sg_slot, s, 2);
   return 1;
 }
 
 int sg_scan(const char* dir_name) {
-  aa_sg.ft = 0;
+  aa_sg_slot.ft = 0;
   return scan_into_slot(dir_name, sg_dir_scan_select);
 }
 

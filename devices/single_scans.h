@@ -4,7 +4,9 @@
 //
 // Each scan resets its slot, keeps the first matching entry in it and
 // returns the count (0 or 1), or -1 when the directory cannot be read.
-// The slots are module state, valid until the next scan of the same kind.
+// The slots are module state that only the scans (and their selection
+// functions) write; callers see them read-only, valid until the next scan
+// of the same kind, so a caller that scans again copies the slot first.
 // Changing directory affects the whole process and is not undone here.
 
 #include <dirent.h>
@@ -15,9 +17,9 @@ namespace velarion_lsscsi {
 
 // The upper-level device of a logical unit (non_sg_scan), the first
 // subdirectory or link (scan_for_first), the SCSI generic entry (sg_scan).
-extern scan_item non_sg;
-extern scan_item aa_first;
-extern scan_item aa_sg;
+extern const scan_item& non_sg;
+extern const scan_item& aa_first;
+extern const scan_item& aa_sg;
 
 // First of "scsi_changer*", "block*", "tape", "scsi_tape:st<...digit>",
 // "onstream_tape:os*"; ft 1 for "block", else 2.

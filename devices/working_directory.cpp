@@ -10,18 +10,15 @@ namespace velarion_lsscsi {
 working_directory_guard::working_directory_guard() : fd_(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
 
 working_directory_guard::~working_directory_guard() {
-  if (fd_ >= 0) {
-    restore();
-    ::close(fd_);
-  }
+  if (fd_.get() >= 0) restore();
 }
 
 bool working_directory_guard::restore() {
-  if (fd_ < 0) {
+  if (fd_.get() < 0) {
     errno = EBADF;
     return false;
   }
-  return ::fchdir(fd_) == 0;
+  return ::fchdir(fd_.get()) == 0;
 }
 
 }  // namespace velarion_lsscsi

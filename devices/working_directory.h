@@ -4,6 +4,8 @@
 // the caller's relative paths intact. Works also when the directory's path
 // is no longer valid (it is held open, not named).
 
+#include "config/file_io.h"
+
 namespace velarion_lsscsi {
 
 class working_directory_guard {
@@ -18,7 +20,7 @@ class working_directory_guard {
   bool restore();
 
  private:
-  int fd_ = -1;
+  velarion::file_descriptor fd_;
 };
 
 }  // namespace velarion_lsscsi

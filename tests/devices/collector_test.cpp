@@ -42,7 +42,6 @@ std::vector<std::pair<std::string, std::string>> paths_and_luns(const std::vecto
 }
 
 TEST(Collector, CollectsEveryKindOfDeviceInOrder) {
-  VX_REQUIRE_ROOT();
   vx_test::fake_host host;
   vx_test::build_inventory(host, true);
   scsi_collector collector;
@@ -79,6 +78,17 @@ TEST(Collector, HostWithoutScsiFailsTheScsiPassButStillCollectsNvme) {
   EXPECT_THAT(err.text(), HasSubstr("Error:  scsi mid level may not be loaded!"));
   EXPECT_THAT(host.log_text(),
               HasSubstr("int velarion_lsscsi::scsi_collector::gather_scsi_devices_info(): scsi mid level may not be loaded!"));
+  EXPECT_FALSE(scsi_subsystem_missing());  // without a bus directory, no sysfs tree to judge by
+
+  // Where the SCSI devices directory is known to be missing, the NVMe pass alone.
+  host.dir("bus");
+  EXPECT_TRUE(scsi_subsystem_missing());
+  scsi_collector nvme_only;
+  vx_test::stderr_capture quiet;
+  EXPECT_EQ(nvme_only.collect(scsi_collector::passes::nvme_only), 0);
+  EXPECT_THAT(paths_and_luns(nvme_only.devices(TYPES_ALL, 2)),
+              ElementsAre(std::pair<std::string, std::string>("[N:0:1:1]", "none")));
+  EXPECT_EQ(quiet.text(), "");
 }
 
 TEST(Collector, NvmeNamesAndAttributesThatCannotBeRead) {

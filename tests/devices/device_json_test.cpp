@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <boost/json/parse.hpp>
+#include <boost/json/value.hpp>
+
 #include "devices/device_json.h"
 #include "tests/support/temp_root.h"
 
@@ -67,6 +70,41 @@ TEST(DeviceJson, SingleRecordsCountAcrossTheProcessIntoTruncatedFiles) {
   EXPECT_EQ(read(file), "{\n" + expected_member("device_" + std::to_string(number + 2), "z", true) + "}\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
   std::filesystem::remove_all(dir);
+}
+
+// Bytes that are not UTF-8 used to reach the document raw, which JSON
+// parsers then rejected.
+TEST(DeviceJson, TheDocumentIsValidUtf8WhateverTheRecordsHold) {
+  const std::string replacement = "\xef\xbf\xbd";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"ASCII", "ATA", "ATA"},
+      {"UTF-8 kept", "Gr\xc3\xb6\xc3\x9f" "e \xe2\x82\xac \xf0\x9f\x92\xbe", "Gr\xc3\xb6\xc3\x9f" "e \xe2\x82\xac \xf0\x9f\x92\xbe"},
+      {"Latin-1 byte", "Gr\xf6" "\xdf" "e", "Gr" + replacement + replacement + "e"},
+      {"lone continuation", "a\x80z", "a" + replacement + "z"},
+      {"truncated sequence", "a\xe2\x82", "a" + replacement + replacement},
+      {"overlong slash", "\xc0\xaf", replacement + replacement},
+      {"surrogate", "\xed\xa0\x80", replacement + replacement + replacement},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80", replacement + replacement + replacement + replacement},
+      {"bytes never in UTF-8", "\xfe\xff", replacement + replacement},
+      {"control characters", std::string("a\x01\x1f\x7f", 4), std::string("a\x01\x1f\x7f", 4)},
+  };
+  for (const auto& c : cases) {
+    vx_lsscsi record;
+    record.set(c.text, c.text, c.text, c.text, c.text, c.text, c.text, c.text);
+    const std::string document = get_json({record});
+    boost::system::error_code error;
+    const boost::json::value parsed = boost::json::parse(document, error);
+    ASSERT_FALSE(error) << c.what << ": " << error.message();
+    const auto& fields = parsed.as_object().at("device_1").as_object();
+    for (const char* key : {"scsi_path", "device_type", "vendor", "model", "lun", "revision", "device_path",
+                            "sg_device_path"}) {
+      EXPECT_EQ(fields.at(key).as_string(), c.shown) << c.what << " in " << key;
+    }
+  }
 }
 
 }  // namespace

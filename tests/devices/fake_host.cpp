@@ -1,8 +1,8 @@
 #include "tests/devices/fake_host.h"
 
 #include <fstream>
-#include <mutex>
 #include <iostream>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include "devices/dev_node_source.h"
 #include "devices/dev_nodes.h"
 #include "devices/scan_roots.h"
 #include "logging/log_stream.h"
@@ -19,12 +20,22 @@ namespace vx_test {
 
 namespace fs = std::filesystem;
 
-fake_host::fake_host() : base_(make_temp_directory("vx_sysfs_")), sys_(base_ / "sys"), dev_(base_ / "dev") {
+fake_host::fake_host(node_kind nodes)
+    : base_(make_temp_directory("vx_sysfs_")), sys_(base_ / "sys"), dev_(base_ / "dev"), nodes_kind_(nodes) {
   fs::create_directories(sys_);
   fs::create_directories(dev_);
   fs::create_directories(root_.path() / "log");
   velarion_lsscsi::set_scan_roots(sys_.string(), dev_.string());
   velarion_lsscsi::free_dev_node_list();
+  if (nodes_kind_ == node_kind::in_memory) {
+    velarion_lsscsi::set_dev_node_source([this](const velarion_lsscsi::dev_node_sink& take) {
+      for (const auto& n : nodes_) {
+        const velarion_lsscsi::dev_node node{n.name.c_str(), n.block ? velarion_lsscsi::BLK_DEV : velarion_lsscsi::CHR_DEV,
+                                             n.maj, n.min, n.mtime};
+        if (!take(node)) return;
+      }
+    });
+  }
   // The default destination is the log file of this installation root.
   VxLogWrapper::readConfig();
   {
@@ -35,6 +46,7 @@ fake_host::fake_host() : base_(make_temp_directory("vx_sysfs_")), sys_(base_ / "
 }
 
 fake_host::~fake_host() {
+  velarion_lsscsi::set_dev_node_source({});
   velarion_lsscsi::set_scan_roots("", "");
   velarion_lsscsi::free_dev_node_list();
   std::error_code ignored;
@@ -74,7 +86,11 @@ void fake_host::vpd(const std::string& hctl, const std::string& page) const {
   file("devices/host/" + hctl + "/vpd_pg83", page);
 }
 
-void fake_host::node(const std::string& name, bool block, unsigned maj, unsigned min, std::time_t mtime) const {
+void fake_host::node(const std::string& name, bool block, unsigned maj, unsigned min, std::time_t mtime) {
+  if (nodes_kind_ == node_kind::in_memory) {
+    nodes_.push_back({name, block, maj, min, mtime});
+    return;
+  }
   const fs::path path = dev_ / name;
   if (::mknod(path.c_str(), (block ? S_IFBLK : S_IFCHR) | 0600, makedev(maj, min)) != 0) {
     throw std::system_error(errno, std::generic_category(), "mknod " + path.string());

@@ -1,7 +1,9 @@
 #pragma once
 // Small sysfs and /dev trees in a temporary directory for the scanner's
 // tests, with the scanner pointed at them and a fresh installation root
-// (with its log directory) while the object lives.
+// (with its log directory) while the object lives. Device nodes are held in
+// memory and handed to the scanner as its node source, unless real nodes
+// are asked for (those need root).
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,7 @@
 
 #include "tests/support/temp_root.h"
 
-// Device nodes need mknod, which needs root.
+// Real device nodes need mknod, which needs root.
 #define VX_REQUIRE_ROOT()                                                              \
   do {                                                                                 \
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to create device nodes (mknod)"; \
@@ -25,9 +27,13 @@
 
 namespace vx_test {
 
+// Where node() puts a device node: in the scanner's node source in memory,
+// or as a real node in dev() (root only), read from the directory.
+enum class node_kind { in_memory, real };
+
 class fake_host {
  public:
-  fake_host();
+  explicit fake_host(node_kind nodes = node_kind::in_memory);
   ~fake_host();
   fake_host(const fake_host&) = delete;
   fake_host& operator=(const fake_host&) = delete;
@@ -49,16 +55,28 @@ class fake_host {
   // The unit's VPD page 0x83.
   void vpd(const std::string& hctl, const std::string& page) const;
 
-  // A node in dev(); its modification time when mtime is not 0.
-  void node(const std::string& name, bool block, unsigned maj, unsigned min, std::time_t mtime = 0) const;
+  // A node named `name` in dev(), in memory or real as the host was made;
+  // its modification time when mtime is not 0. In-memory nodes are read in
+  // the order they were made.
+  void node(const std::string& name, bool block, unsigned maj, unsigned min, std::time_t mtime = 0);
 
   std::string log_text() const;
 
  private:
+  struct memory_node {
+    std::string name;
+    bool block;
+    unsigned maj;
+    unsigned min;
+    std::time_t mtime;
+  };
+
   temp_root root_;
   std::filesystem::path base_;
   std::filesystem::path sys_;
   std::filesystem::path dev_;
+  node_kind nodes_kind_;
+  std::vector<memory_node> nodes_;
 };
 
 // The bytes of one designation descriptor and of a whole VPD page 0x83.

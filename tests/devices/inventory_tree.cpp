@@ -14,7 +14,7 @@ void class_device(const fake_host& host, const std::string& rel, const std::stri
 
 }  // namespace
 
-void build_inventory(const fake_host& host, bool with_nodes) {
+void build_inventory(fake_host& host, bool with_nodes) {
   // Entries of the SCSI bus directory that are not logical units.
   host.dir("bus/scsi/devices/host0");
   host.dir("bus/scsi/devices/target0:0:0");

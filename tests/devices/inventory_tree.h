@@ -9,8 +9,9 @@
 
 namespace vx_test {
 
-// Builds the sysfs tree and, when `with_nodes`, the /dev nodes (needs root).
-void build_inventory(const fake_host& host, bool with_nodes);
+// Builds the sysfs tree and, when `with_nodes`, the /dev nodes (in memory
+// or real, as the host makes them).
+void build_inventory(fake_host& host, bool with_nodes);
 
 // The records that collecting that host gives, in collection order, each as
 // its eight fields: scsi_path, device_type, vendor, model, revision,

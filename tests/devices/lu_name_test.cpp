@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "devices/lu_name.h"
+#include "devices/scan_log.h"
 #include "tests/devices/fake_host.h"
 
 namespace velarion_lsscsi {
@@ -122,11 +125,15 @@ TEST(LuName, PrefixAndBufferLimits) {
   EXPECT_STREQ(get_lu_name("0:0:1:0", b, 15, true), "uuid.01234567-");
 
   std::strcpy(b, "kept");
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(get_lu_name("0:0:0:0", b, 0, true), b);
-  EXPECT_EQ(get_lu_name("0:0:0:0", nullptr, 10, true), nullptr);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "len < 1 \n b is null\n");
+  std::ostringstream console;
+  {
+    const scoped_scan_console to(console);
+    EXPECT_EQ(get_lu_name("0:0:0:0", b, 0, true), b);
+    EXPECT_EQ(get_lu_name("0:0:0:0", nullptr, 10, true), nullptr);
+  }
+  EXPECT_EQ(console.str(), "len < 1 \n b is null\n");
   EXPECT_STREQ(b, "kept");
+  EXPECT_EQ(&scan_console(), &std::cout);  // back to its default
 }
 
 TEST(DesignatorSearch, WalksTheDescriptorsAndReportsWhereItEnded) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include "devices/entry_selection.h"
+#include "devices/nvme_names.h"
+#include "devices/scandir_entries.h"
 #include "devices/single_scans.h"
 #include "devices/working_directory.h"
 #include "tests/devices/fake_host.h"
@@ -73,6 +76,39 @@ TEST(Selection, NamesOfEachKindOfEntry) {
       {ndev_dir_scan_select2, "nvmexn1", 0},     {ndev_dir_scan_select2, "ng0n1", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(select_name(c.select, c.name), c.kept) << c.name;
+}
+
+TEST(NvmeNames, ControllerNumbersAndNamespaceIds) {
+  const struct {
+    const char* name;
+    bool has_controller;
+    int controller;
+    bool has_nsid;
+    unsigned nsid;
+    bool looks_like_namespace;
+  } cases[] = {
+      {"nvme0n1", true, 0, true, 1, true},
+      {"nvme12n3", true, 12, true, 3, true},
+      {"nvme0c0n1", true, 0, true, 1, true},    // a path of a shared namespace
+      {"nvme0n1nv", true, 0, false, 0, true},   // the step reports it
+      {"nvme0n1n2", true, 0, true, 2, true},    // the last "n" counts
+      {"nvme0", true, 0, false, 0, false},
+      {"nvme-fabrics", false, 0, false, 0, false},
+      {"ng0n1", false, 0, true, 1, false},
+  };
+  for (const auto& c : cases) {
+    int controller = -1;
+    unsigned nsid = 0;
+    EXPECT_EQ(nvme_controller_number(c.name, &controller), c.has_controller) << c.name;
+    if (c.has_controller) {
+      EXPECT_EQ(controller, c.controller) << c.name;
+    }
+    EXPECT_EQ(nvme_namespace_id(c.name, &nsid), c.has_nsid) << c.name;
+    if (c.has_nsid) {
+      EXPECT_EQ(nsid, c.nsid) << c.name;
+    }
+    EXPECT_EQ(looks_like_nvme_namespace(c.name), c.looks_like_namespace) << c.name;
+  }
 }
 
 TEST(Selection, DirOrLinkAcceptsLinksAndRealDirectoriesWithThePrefix) {
@@ -137,6 +173,25 @@ TEST(Ordering, NamespacesSortByNamespaceIdWithoutLogging) {
   EXPECT_EQ(err.text(), "");
   EXPECT_EQ(host.log_text(), "");
 }
+
+TEST(ScandirEntries, HoldsTheSelectedEntriesInOrder) {
+  vx_test::fake_host host;
+  for (const char* name : {"0:0:10:0", "0:0:2:0", "host0", "0:0:1:0"}) host.dir(std::string("bus/") + name);
+  const scandir_entries entries((host.sys() / "bus").c_str(), sdev_dir_scan_select, sdev_scandir_sort);
+  ASSERT_EQ(entries.count(), 3);
+  EXPECT_STREQ(entries[0].d_name, "0:0:1:0");
+  EXPECT_STREQ(entries[1].d_name, "0:0:2:0");
+  EXPECT_STREQ(entries[2].d_name, "0:0:10:0");
+
+  const scandir_entries missing((host.sys() / "missing").c_str(), nullptr, nullptr);
+  EXPECT_EQ(missing.count(), -1);
+}
+
+// Only the scans write their slots.
+static_assert(std::is_const_v<std::remove_reference_t<decltype(non_sg)>> &&
+                  std::is_const_v<std::remove_reference_t<decltype(aa_first)>> &&
+                  std::is_const_v<std::remove_reference_t<decltype(aa_sg)>>,
+              "the scan slots are read-only outside the scanner");
 
 class SingleScans : public ::testing::Test {
  protected:
