@@ -36,6 +36,8 @@ std::string signal_name(int signal) {
   return name != nullptr ? name : std::to_string(signal);
 }
 
+void sleep_between_probes(pid_t) { std::this_thread::sleep_for(kProbePause); }
+
 // kill(pid, 0): true when the process exists (zombies included); errno is
 // left as kill set it otherwise.
 bool probe(pid_t pid) { return ::kill(pid, 0) == 0; }
@@ -70,7 +72,9 @@ bool send_signal(task_id_t task_id, pid_t pid, int signal) {
   return false;
 }
 
-bool synchronous_terminate(const task_id_t& task_id, const pid_t& pid) {
+namespace detail {
+
+bool synchronous_terminate_using(const task_id_t& task_id, const pid_t& pid, probe_pause pause) {
   if (pid == 0) return false;
   if (pid < 0) {
     task_log(VxLogLvl::Error, task_id) << "Refused to terminate the invalid process id: " << pid << std::endl;
@@ -86,7 +90,7 @@ bool synchronous_terminate(const task_id_t& task_id, const pid_t& pid) {
     return false;
   }
   for (int attempt = 0; attempt < kProbes; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(kProbePause);
+    if (attempt > 0) pause(pid);
     if (probe(pid)) continue;
     const int error = errno;
     if (error == ESRCH) {
@@ -97,9 +101,15 @@ bool synchronous_terminate(const task_id_t& task_id, const pid_t& pid) {
                                        << error_text(error) << std::endl;
     return false;
   }
-  std::this_thread::sleep_for(kProbePause);
+  pause(pid);
   task_log(VxLogLvl::Error, task_id) << "common terminating process pid:" << pid << ", timeout" << std::endl;
   return false;
+}
+
+}  // namespace detail
+
+bool synchronous_terminate(const task_id_t& task_id, const pid_t& pid) {
+  return detail::synchronous_terminate_using(task_id, pid, &sleep_between_probes);
 }
 
 pid_t get_server_pid_from_lockfile() {
@@ -168,7 +178,9 @@ bool send_signal(pid_t pid, int signal) {
   return false;
 }
 
-bool synchronous_terminate(pid_t pid) {
+namespace detail {
+
+bool synchronous_terminate_using(pid_t pid, velarion_common::detail::probe_pause pause) {
   if (pid == 0) return false;
   if (pid < 0) {
     std::cerr << "Refused to terminate the invalid process id: " << pid << std::endl;
@@ -191,7 +203,7 @@ bool synchronous_terminate(pid_t pid) {
     std::cerr << "Error calling kill for process with pid:" << pid << ", :" << error_text(error) << std::endl;
     return false;
   }
-  std::this_thread::sleep_for(kProbePause);
+  pause(pid);
   if (::kill(pid, SIGKILL) == 0) return true;
   const int error = errno;
   // Gone during the pause: SIGTERM did its work.
@@ -203,7 +215,7 @@ bool synchronous_terminate(pid_t pid) {
   return false;
 }
 
-void kill_childs(pid_t pid) {
+void kill_childs_using(pid_t pid, velarion_common::detail::probe_pause pause) {
   try {
     // ps lists the parent 0's children (init and the kernel threads) too:
     // never walk the whole system.
@@ -217,11 +229,11 @@ void kill_childs(pid_t pid) {
       std::string line;
       while (std::getline(lines, line)) {
         const pid_t child = pid_of_line(line);
-        if (child > 0) kill_childs(child);
+        if (child > 0) kill_childs_using(child, pause);
       }
       return;
     }
-    if (synchronous_terminate(pid))
+    if (synchronous_terminate_using(pid, pause))
       std::cout << "PID was terminated: " << pid << std::endl;
     else
       std::cout << "Error terminate PID: " << pid << std::endl;
@@ -229,5 +241,11 @@ void kill_childs(pid_t pid) {
     std::cerr << "vx_utils_common::kill_childs: error: " << e.what() << std::endl;
   }
 }
+
+}  // namespace detail
+
+bool synchronous_terminate(pid_t pid) { return detail::synchronous_terminate_using(pid, &sleep_between_probes); }
+
+void kill_childs(pid_t pid) { detail::kill_childs_using(pid, &sleep_between_probes); }
 
 }  // namespace vx_utils_common

@@ -36,6 +36,15 @@ bool synchronous_terminate(const task_id_t& task_id, const pid_t& pid);
 // or unreadable (the last two with an Error in the default log).
 pid_t get_server_pid_from_lockfile();
 
+namespace detail {
+// What the terminating functions do between two probes of `pid`: sleep one
+// second. Tests supply their own to count the pauses without waiting.
+using probe_pause = void (*)(pid_t pid);
+
+// synchronous_terminate with its pause supplied by the caller.
+bool synchronous_terminate_using(const task_id_t& task_id, const pid_t& pid, probe_pause pause);
+}  // namespace detail
+
 }  // namespace velarion_common
 
 namespace vx_utils_common {
@@ -54,5 +63,12 @@ bool synchronous_terminate(pid_t pid);
 // is visited is not terminated itself; one without children is terminated
 // with synchronous_terminate. Progress goes to standard output.
 void kill_childs(pid_t pid);
+
+namespace detail {
+// synchronous_terminate and kill_childs with their pause supplied by the
+// caller (see velarion_common::detail::probe_pause).
+bool synchronous_terminate_using(pid_t pid, velarion_common::detail::probe_pause pause);
+void kill_childs_using(pid_t pid, velarion_common::detail::probe_pause pause);
+}  // namespace detail
 
 }  // namespace vx_utils_common

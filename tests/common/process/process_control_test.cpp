@@ -22,8 +22,6 @@
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
-
 // A forked child that waits for signals, and a thread that reaps it the
 // moment it ends: without that wait it would stay a zombie, which still
 // answers kill(pid, 0).
@@ -81,12 +79,25 @@ pid_t vanished_pid() {
   return pid;
 }
 
-double seconds_since(clock_type::time_point start) {
-  return std::chrono::duration<double>(clock_type::now() - start).count();
+bool gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Pauses between probes in place of the second of sleep: each is counted;
+// the second kind also lasts until the process has gone (its parent reaped
+// it), as a second of real time would for a process that obeys SIGTERM.
+// Bounded, so that a fault cannot hang the test.
+int pauses = 0;
+void count_pause(pid_t) { ++pauses; }
+void await_exit_pause(pid_t pid) {
+  ++pauses;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!gone(pid) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 class ProcessControl : public ::testing::Test {
  protected:
+  void SetUp() override { pauses = 0; }
   std::string task_log(velarion_common::task_id_t id) const { return root_.read(root_.task_log_path(id)); }
   vx_test::logged_root root_;
 };
@@ -127,25 +138,25 @@ TEST_F(ProcessControl, NegativeProcessIdsAreRefused) {
 }
 
 TEST_F(ProcessControl, TerminateWaitsForTheProcessToGo) {
+  using velarion_common::detail::synchronous_terminate_using;
   child_process child(false);
-  EXPECT_TRUE(velarion_common::synchronous_terminate(8, child.pid()));
+  EXPECT_TRUE(synchronous_terminate_using(8, child.pid(), &await_exit_pause));
   EXPECT_EQ(child.end_signal(), SIGTERM);
+  EXPECT_LE(pauses, 1) << "the probe after the first pause finds it gone";
   EXPECT_NE(task_log(8).find("Info: Process with pid:" + std::to_string(child.pid()) + " exited"), std::string::npos)
       << task_log(8);
 
-  const pid_t gone = vanished_pid();
-  EXPECT_FALSE(velarion_common::synchronous_terminate(8, gone));
-  EXPECT_NE(task_log(8).find("Warning: Process with pid:" + std::to_string(gone) + " does not exist"),
+  const pid_t vanished = vanished_pid();
+  EXPECT_FALSE(synchronous_terminate_using(8, vanished, &count_pause));
+  EXPECT_NE(task_log(8).find("Warning: Process with pid:" + std::to_string(vanished) + " does not exist"),
             std::string::npos);
-  EXPECT_FALSE(velarion_common::synchronous_terminate(8, 0));
+  EXPECT_FALSE(synchronous_terminate_using(8, 0, &count_pause));
 }
 
 TEST_F(ProcessControl, TerminateGivesUpOnAProcessIgnoringSigterm) {
   child_process child(true);
-  const auto start = clock_type::now();
-  EXPECT_FALSE(velarion_common::synchronous_terminate(9, child.pid()));
-  const double waited = seconds_since(start);
-  EXPECT_GE(waited, 2.5);
+  EXPECT_FALSE(velarion_common::detail::synchronous_terminate_using(9, child.pid(), &count_pause));
+  EXPECT_EQ(pauses, 3) << "three probes a pause apart, then one more pause";
   EXPECT_EQ(::kill(child.pid(), 0), 0) << "no stronger signal is sent";
   EXPECT_NE(task_log(9).find("Error: common terminating process pid:" + std::to_string(child.pid()) + ", timeout"),
             std::string::npos)
@@ -153,14 +164,15 @@ TEST_F(ProcessControl, TerminateGivesUpOnAProcessIgnoringSigterm) {
 }
 
 TEST_F(ProcessControl, ConsoleTerminateEscalatesToSigkill) {
+  using vx_utils_common::detail::synchronous_terminate_using;
   child_process child(true);
   testing::internal::CaptureStderr();
-  const auto start = clock_type::now();
-  EXPECT_TRUE(vx_utils_common::synchronous_terminate(child.pid()));
-  EXPECT_GE(seconds_since(start), 0.9);
+  EXPECT_TRUE(synchronous_terminate_using(child.pid(), &count_pause));
+  EXPECT_EQ(pauses, 1) << "one pause before SIGKILL";
   EXPECT_EQ(child.end_signal(), SIGKILL);
-  EXPECT_FALSE(vx_utils_common::synchronous_terminate(vanished_pid()));
-  EXPECT_FALSE(vx_utils_common::synchronous_terminate(0));
+  EXPECT_FALSE(synchronous_terminate_using(vanished_pid(), &count_pause));
+  EXPECT_FALSE(synchronous_terminate_using(0, &count_pause));
+  EXPECT_EQ(pauses, 1);
   EXPECT_NE(testing::internal::GetCapturedStderr().find(" does not exist\n"), std::string::npos);
 }
 
@@ -169,7 +181,7 @@ TEST_F(ProcessControl, ConsoleTerminateEscalatesToSigkill) {
 TEST_F(ProcessControl, ConsoleTerminateOfAProcessThatObeys) {
   child_process child(false);
   testing::internal::CaptureStderr();
-  EXPECT_TRUE(vx_utils_common::synchronous_terminate(child.pid()));
+  EXPECT_TRUE(vx_utils_common::detail::synchronous_terminate_using(child.pid(), &await_exit_pause));
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(child.end_signal(), SIGTERM);
   EXPECT_EQ(err.find("Error"), std::string::npos) << err;
@@ -247,13 +259,11 @@ class process_tree {
   pid_t root_ = -1, a_ = -1, a1_ = -1, b_ = -1;
 };
 
-bool gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
-
 TEST_F(ProcessControl, KillChildsStopsTheLeavesDepthFirst) {
   process_tree tree;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  vx_utils_common::kill_childs(tree.root());
+  vx_utils_common::detail::kill_childs_using(tree.root(), &await_exit_pause);
   const std::string out = testing::internal::GetCapturedStdout();
   testing::internal::GetCapturedStderr();
 
@@ -273,7 +283,7 @@ TEST_F(ProcessControl, KillChildsOfALeafTerminatesIt) {
   child_process child(false);
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  vx_utils_common::kill_childs(child.pid());
+  vx_utils_common::detail::kill_childs_using(child.pid(), &await_exit_pause);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "PID was terminated: " + std::to_string(child.pid()) + "\n");
   EXPECT_EQ(child.end_signal(), SIGTERM);
