@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/ipc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,6 +51,13 @@ pid_t pid_of_line(const std::string& line) {
   const std::string digits = line.substr(first, last - first + 1);
   if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
   return static_cast<pid_t>(std::stol(digits));
+}
+
+// A lock file that is not trusted counts as a missing one; the Warning
+// says why, so that an operator finds the planted file.
+void refuse_lockfile(const char* path, const std::string& reason) {
+  VxLogWrapper(VxLogLvl::Warning) << "get_server_pid_from_lockfile" << ": ignored the lockfile "
+                                  << velarion::as_quoted(path) << ": " << reason << "." << std::endl;
 }
 
 }  // namespace
@@ -136,8 +144,29 @@ pid_t get_server_pid_from_lockfile() {
                                     << " (" << kBufferSize << " < " << needed + 1 << ")." << std::endl;
   }
 
-  const velarion::file_descriptor file(::open(path, O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return -1;
+  // Without O_NONBLOCK a FIFO planted at the name blocks the open until
+  // someone writes to it; without O_NOFOLLOW a link leads anywhere.
+  const velarion::file_descriptor file(::open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  if (file.get() < 0) {
+    if (errno == ELOOP) refuse_lockfile(path, "it is a symbolic link");
+    return -1;
+  }
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) {
+    const int error = errno;
+    VxLogWrapper(VxLogLvl::Error) << __PRETTY_FUNCTION__ << ": can't read pid from lockfile "
+                                  << velarion::as_quoted(path) << ". Error: " << error_text(error) << std::endl;
+    return -1;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    refuse_lockfile(path, "it is not a regular file");
+    return -1;
+  }
+  if (status.st_uid != 0 && status.st_uid != ::geteuid()) {
+    refuse_lockfile(path, "it belongs to user " + std::to_string(status.st_uid) +
+                              ", neither root nor the calling user");
+    return -1;
+  }
   char text[11] = {};  // up to 10 bytes and a terminator
   ssize_t length;
   do {

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/ipc.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -300,6 +302,19 @@ class ServerLockFile : public ProcessControl {
   }
   void TearDown() override { std::filesystem::remove_all(path_); }
 
+  // get_server_pid_from_lockfile, given 10 seconds; a call that waits
+  // longer (for a FIFO's writer) is released by opening the FIFO for
+  // writing, and the answer is then -2.
+  pid_t pid_without_waiting() const {
+    auto answer = std::async(std::launch::async, [] { return velarion_common::get_server_pid_from_lockfile(); });
+    if (answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return answer.get();
+    // A writer's arrival ends the reader's open; its departure, the read.
+    const int writer = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0) ::close(writer);
+    answer.get();
+    return -2;
+  }
+
   std::string path_;
 };
 
@@ -320,18 +335,54 @@ TEST_F(ServerLockFile, PidIsReadFromTheFile) {
   }
 }
 
-TEST_F(ServerLockFile, EmptyOrUnreadableFileIsLogged) {
+TEST_F(ServerLockFile, EmptyFileIsLogged) {
   std::ofstream(path_).close();
   EXPECT_EQ(velarion_common::get_server_pid_from_lockfile(), -1);
   EXPECT_NE(root_.log_text().find("Error: pid_t velarion_common::get_server_pid_from_lockfile(): can't read pid from "
                                   "lockfile \"" + path_ + "\". Lockfile is empty."),
             std::string::npos)
       << root_.log_text();
+}
 
-  std::filesystem::remove(path_);
-  std::filesystem::create_directory(path_);  // opens, but cannot be read
+// Any local user can create the name under /tmp before the server does: a
+// FIFO there blocked the caller for ever, and a link or another user's file
+// made callers (often root) signal whatever pid it held.
+TEST_F(ServerLockFile, UntrustedFilesCountAsMissing) {
+  const std::string elsewhere = (root_.path() / "pid").string();
+  std::ofstream(elsewhere) << ::getpid();
+  const struct {
+    const char* what;
+    void (*make)(const std::string& path, const std::string& target);
+    const char* reason;
+  } cases[] = {
+      {"fifo", [](const std::string& path, const std::string&) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); },
+       "it is not a regular file"},
+      {"directory", [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); },
+       "it is not a regular file"},
+      {"symbolic link",
+       [](const std::string& path, const std::string& target) { std::filesystem::create_symlink(target, path); },
+       "it is a symbolic link"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(path_);
+    c.make(path_, elsewhere);
+    const std::size_t before = root_.log_text().size();
+    EXPECT_EQ(pid_without_waiting(), -1) << c.what;
+    const std::string log = root_.log_text().substr(before);
+    EXPECT_NE(log.find("Warning: get_server_pid_from_lockfile: ignored the lockfile \"" + path_ + "\": " + c.reason +
+                       "."),
+              std::string::npos)
+        << c.what << ": " << log;
+  }
+}
+
+TEST_F(ServerLockFile, AnotherUsersFileCountsAsMissing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  std::ofstream(path_) << ::getpid();
+  ASSERT_EQ(::chown(path_.c_str(), 65534, 65534), 0);
   EXPECT_EQ(velarion_common::get_server_pid_from_lockfile(), -1);
-  EXPECT_NE(root_.log_text().find("can't read pid from lockfile \"" + path_ + "\". Error: Is a directory"),
+  EXPECT_NE(root_.log_text().find("Warning: get_server_pid_from_lockfile: ignored the lockfile \"" + path_ +
+                                  "\": it belongs to user 65534, neither root nor the calling user."),
             std::string::npos)
       << root_.log_text();
 }
