@@ -12,6 +12,7 @@
 #include "common/secrets/crypto.h"
 #include "common/secrets/digests.h"
 #include "common/secrets/machine_binding_constants.h"
+#include "config/file_io.h"
 #include "config/install_root.h"
 #include "logging/vx_logger.h"
 
@@ -31,25 +32,15 @@ bool ensure_private_directory(const fs::path& directory) {
   return errno == EEXIST && fs::is_directory(directory, error);
 }
 
-bool write_all(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // The content goes to a new file with mode 0600, which then replaces the
 // target by rename.
 bool replace_file_privately(const std::string& path, const std::string& content) {
   std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // creates with mode 0600
-  if (fd < 0) return false;
-  bool written = ::fchmod(fd, 0600) == 0 && write_all(fd, content) && ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
+  velarion::file_descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));  // creates with mode 0600
+  if (file.get() < 0) return false;
+  const bool written = ::fchmod(file.get(), 0600) == 0 &&
+                       velarion::write_all(file.get(), content.data(), content.size()) &&
+                       ::fsync(file.get()) == 0 && file.close();
   if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
   ::unlink(temporary.c_str());
   return false;
