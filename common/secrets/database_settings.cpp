@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "common/secrets/string_cipher.h"
 #include "config/install_root.h"
@@ -34,6 +35,13 @@ const struct {
     {SSLKEY, "sslkey ", false},
     {PORT, "port ", true},
 };
+
+// The parameter of `type` as the table describes it, with an empty value.
+ConfigParam empty_parameter(ConfigType type) {
+  const auto found = std::find_if(std::begin(kParameters), std::end(kParameters),
+                                  [type](const auto& p) { return p.type == type; });
+  return ConfigParam(found->key, found->required);
+}
 
 bool starts_with(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
@@ -121,9 +129,9 @@ std::string load_db_connection() { return create_connection_string(load_db_confi
 
 std::string load_db_connection(const std::string& user, const std::string& password) {
   config_params parameters = load_db_configs();
-  ConfigParam new_password("password ", true);
+  ConfigParam new_password = empty_parameter(PASSWORD);
   new_password.value = password;
-  ConfigParam new_user("user ", true);
+  ConfigParam new_user = empty_parameter(USER);
   new_user.value = user;
   parameters.insert_or_assign(PASSWORD, std::move(new_password));
   parameters.insert_or_assign(USER, std::move(new_user));
