@@ -86,6 +86,9 @@ const EVP_CIPHER* kuznyechik_ctr_cipher() {
   return cipher;
 }
 
+// Set through detail::fail_digest_updates_in_this_thread, by tests only.
+thread_local bool fail_digest_updates = false;
+
 bool valid_blake2b_bits(unsigned bits) { return bits >= 8 && bits <= 512 && bits % 8 == 0; }
 
 // Which library answers for a choice. OpenSSL where it has the primitive
@@ -166,6 +169,7 @@ struct hasher::state {
   std::unique_ptr<Botan::HashFunction> botan;
   std::optional<skein256> own;
   bool finished = false;
+  bool failed = false;
 };
 
 hasher::hasher(hash_kind kind, unsigned blake2b_bits) : state_(std::make_unique<state>()) {
@@ -199,7 +203,7 @@ hasher::hasher(hash_kind kind, unsigned blake2b_bits) : state_(std::make_unique<
 
 hasher::~hasher() = default;
 
-bool hasher::valid() const { return state_->kind != backend::none && !state_->finished; }
+bool hasher::valid() const { return state_->kind != backend::none && !state_->finished && !state_->failed; }
 
 std::size_t hasher::size() const { return state_->size; }
 
@@ -208,7 +212,7 @@ void hasher::update(const void* data, std::size_t length) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   switch (state_->kind) {
     case backend::openssl:
-      EVP_DigestUpdate(state_->evp.get(), bytes, length);
+      if (fail_digest_updates || EVP_DigestUpdate(state_->evp.get(), bytes, length) != 1) state_->failed = true;
       break;
     case backend::botan_blake2b:
     case backend::botan_skein512:
@@ -242,6 +246,8 @@ bool hasher::finish(unsigned char* out) {
   }
   return false;
 }
+
+void detail::fail_digest_updates_in_this_thread(bool fail) { fail_digest_updates = fail; }
 
 bool digest(hash_kind kind, unsigned blake2b_bits, const void* data, std::size_t length, unsigned char* out) {
   // The whole buffer goes to the library in one call, so nothing here is

@@ -58,7 +58,10 @@ std::string md5sum(const std::string& path) {
     remaining -= now;
   }
   unsigned char digest[16];
-  if (!md5.finish(digest)) return {};
+  if (!md5.finish(digest)) {
+    VxLogWrapper(VxLogLvl::Error) << __PRETTY_FUNCTION__ << ": digest failed. File: " << path << std::endl;
+    return {};
+  }
   return digest_as_string(digest, sizeof digest);
 }
 

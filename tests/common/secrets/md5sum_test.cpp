@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/secrets/crypto.h"
 #include "tests/support/logged_root.h"
 
 namespace {
@@ -53,6 +54,19 @@ TEST_F(Md5sum, FailuresAreLoggedWithTheSignature) {
       << log;
   EXPECT_NE(log.find("velarion_common::md5sum(const std::string&): read error. File: " + directory), std::string::npos)
       << log;
+}
+
+// A failure of the hashing library passed for the digest of the file.
+TEST_F(Md5sum, LibraryFailureGivesNoDigest) {
+  const std::string file = file_of(5000);
+  velarion_common::crypto::detail::fail_digest_updates_in_this_thread(true);
+  const std::string digest = velarion_common::md5sum(file);
+  velarion_common::crypto::detail::fail_digest_updates_in_this_thread(false);
+  EXPECT_EQ(digest, "");
+  EXPECT_NE(root_.log_text().find("Error: std::string velarion_common::md5sum(const std::string&): digest failed. File: " +
+                                  file),
+            std::string::npos)
+      << root_.log_text();
 }
 
 }  // namespace
