@@ -51,12 +51,14 @@ std::string value_of(const config_params& parameters, ConfigType type) {
 }
 
 // libpq ends a bare value at white space and reads quotes, backslashes
-// and "=" as syntax; such a value must be quoted to stay one value.
+// and "=" as syntax; such a value must be quoted to stay one value. A NUL
+// byte ends the whole string for a C reader: quoted, the cut leaves an
+// open quote that the reader refuses instead of keys silently lost.
 bool needs_connection_quotes(const std::string& value) {
   if (value.empty()) return true;
   return std::any_of(value.begin(), value.end(), [](char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\'' || c == '"' ||
-           c == '\\' || c == '=';
+           c == '\\' || c == '=' || c == '\0';
   });
 }
 
@@ -95,7 +97,10 @@ config_params load_db_configs() {
   }
 
   for (const auto& [type, parameter] : parameters) {
-    if (parameter.required && parameter.value.empty()) {
+    // A reader of the connection string as a C string stops at a NUL byte
+    // and loses the keys after it (sslmode among them): such a value is no
+    // value.
+    if (parameter.required && (parameter.value.empty() || parameter.value.find('\0') != std::string::npos)) {
       throw vx_config::WrongConfigException("No " + parameter.name + " in config file");
     }
   }
