@@ -14,6 +14,7 @@
 #include "common/secrets/machine_binding_constants.h"
 #include "config/file_io.h"
 #include "config/install_root.h"
+#include "config/quoting.h"
 #include "logging/vx_logger.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +31,18 @@ bool ensure_private_directory(const fs::path& directory) {
   fs::create_directories(directory.parent_path(), error);
   if (::mkdir(directory.c_str(), 0700) == 0) return true;
   return errno == EEXIST && fs::is_directory(directory, error);
+}
+
+// A name that stays one entry of the tasks directory: "/" or ".." would
+// lead elsewhere, "" and "." name the directory itself, and a NUL byte
+// would cut the path short.
+bool is_entry_name(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\0", 2)) == std::string::npos;
+}
+
+void refuse_name(const char* signature, const std::string& name) {
+  VxLogWrapper(VxLogLvl::Warning) << signature << ": refused the file name " << velarion::as_quoted(name)
+                                  << ": not a single name inside the tasks directory" << std::endl;
 }
 
 // The content goes to a new file with mode 0600, which then replaces the
@@ -65,6 +78,10 @@ std::string secret_file_format(const std::string& name) {
 }
 
 bool write_secret(const std::string& secret, const std::string& name) {
+  if (!is_entry_name(name)) {
+    refuse_name(__PRETTY_FUNCTION__, name);
+    return false;
+  }
   const std::string path = secret_file_format(name);
   if (ensure_private_directory(velarion::install_path(kTasksDirectory)) &&
       replace_file_privately(path, secret + "\n")) {
@@ -75,6 +92,10 @@ bool write_secret(const std::string& secret, const std::string& name) {
 }
 
 void delete_secret(const std::string& name) {
+  if (!is_entry_name(name)) {
+    refuse_name(__PRETTY_FUNCTION__, name);
+    return;
+  }
   try {
     const fs::path path = secret_file_format(name);
     if (fs::exists(fs::symlink_status(path))) fs::remove(path);
