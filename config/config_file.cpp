@@ -38,6 +38,19 @@ std::string directory_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// A new file beside `target` for writing, its name in `temporary`; owns
+// nothing when none can be made.
+velarion::file_descriptor create_temporary_beside(const std::string& target, std::string& temporary) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    // 0666 lets the creation mask decide, as for any newly created file.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return velarion::file_descriptor(fd);
+  }
+  return velarion::file_descriptor(-1);
+}
+
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, const ConfigEntity& entity) {
@@ -108,39 +121,29 @@ bool ConfigFile::save(const std::string& fileName) const {
   for (const auto& entity : entities_) content << *entity;
 
   const std::string target = resolved_target(fileName);
-  static std::atomic<unsigned> counter{0};
   std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-    // 0666 lets the creation mask decide, as for any newly created file.
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
+  velarion::file_descriptor file(create_temporary_beside(target, temporary));
+  if (file.get() < 0) return false;
 
   bool ok = true;
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0) {
     // Replacing must not loosen or tighten who may read the settings.
-    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ::fchmod(file.get(), old.st_mode & 07777) == 0;
     if (ok && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
-      (void)!::fchown(fd, old.st_uid, old.st_gid);
+      (void)!::fchown(file.get(), old.st_uid, old.st_gid);
     }
   }
   const std::string text = content.str();
-  ok = ok && velarion::write_all(fd, text.data(), text.size()) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
+  ok = ok && velarion::write_all(file.get(), text.data(), text.size()) && ::fsync(file.get()) == 0;
+  ok = file.close() && ok;
   if (ok) ok = ::rename(temporary.c_str(), target.c_str()) == 0;
   if (!ok) {
     ::unlink(temporary.c_str());
     return false;
   }
-  const int dir = ::open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    (void)::fsync(dir);
-    ::close(dir);
-  }
+  const velarion::file_descriptor directory(::open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.get() >= 0) (void)::fsync(directory.get());
   return true;
 }
 

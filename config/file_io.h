@@ -14,6 +14,10 @@ class file_descriptor {
   file_descriptor(const file_descriptor&) = delete;
   file_descriptor& operator=(const file_descriptor&) = delete;
   int get() const { return fd_; }
+  // Closes the descriptor now, for callers that must know whether the
+  // last buffered write reached the file: true when close(2) succeeded.
+  // Afterwards it owns nothing; false when it owned nothing.
+  bool close();
 
  private:
   int fd_;

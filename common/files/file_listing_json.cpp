@@ -1,6 +1,10 @@
 #include "common/files/file_listing_json.h"
 
+#include <algorithm>
 #include <exception>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/predicate.hpp>
@@ -34,6 +38,55 @@ std::vector<std::string> listing_fields(const std::string& line) {
     fields.pop_back();
   }
   return fields;
+}
+
+// The offset in `text` where arrays and objects first nest deeper than
+// `limit`, or npos. Brackets count outside strings only, as the reader sees
+// them; where the two might disagree (broken escapes) the reader stops at
+// an error before it gets deeper.
+std::size_t nesting_overflow(const std::string& text, std::size_t limit) {
+  std::size_t depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return i;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return std::string::npos;
+}
+
+// read_json of `file`, refusing a document nested deeper than the limit
+// with the reader's own error type.
+pt::ptree read_listing_document(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw pt::json_parser_error("cannot open file", file, 0);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) throw pt::json_parser_error("read error", file, 0);
+  const std::size_t overflow = nesting_overflow(text, file_listing_max_nesting);
+  if (overflow != std::string::npos) {
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(overflow), '\n');
+    throw pt::json_parser_error("nesting deeper than " + std::to_string(file_listing_max_nesting) + " levels", file,
+                                static_cast<unsigned long>(line));
+  }
+  std::istringstream stream(text);
+  pt::ptree document;
+  try {
+    pt::read_json(stream, document);
+  } catch (const pt::json_parser_error& e) {
+    // Named after the file, as read_json of a file name names it.
+    throw pt::json_parser_error(e.message(), file, e.line());
+  }
+  return document;
 }
 
 }  // namespace
@@ -77,9 +130,7 @@ void convert_file_listing_json(const pt::ptree& document, std::vector<std::strin
 
 int parse_file_listing_json(const std::string& file, std::vector<std::string>& lines) {
   try {
-    pt::ptree document;
-    pt::read_json(file, document);
-    convert_file_listing_json(document, lines);
+    convert_file_listing_json(read_listing_document(file), lines);
     return 0;
   } catch (const pt::json_parser_error& e) {
     VxLogWrapper(VxLogLvl::Error) << BOOST_CURRENT_FUNCTION << ": Json parser exception occurred: " << e.what()

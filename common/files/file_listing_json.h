@@ -4,6 +4,7 @@
 //               "size": "12", "date": "2024-01-31", "time": "12:00",
 //               "filename": "dir/a file"}, ...]}
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,17 @@ namespace velarion_common {
 // fewer than six fields or the file cannot be written.
 int convert_file_listing_to_json(const std::vector<std::string>& lines, const std::string& file);
 
+// How deep arrays and objects may nest in a document that
+// parse_file_listing_json reads. A listing nests three deep; the reader
+// recurses once per level, so a deeper document is refused before it is
+// parsed rather than allowed to exhaust the stack.
+inline constexpr std::size_t file_listing_max_nesting = 64;
+
 // Reads the document in `file` and appends one line per entry to `lines`:
 // every member's value followed by one blank. 1, after an Error, when the
-// file cannot be read or parsed or has no "Files"; 0 otherwise.
+// file cannot be read or parsed, nests deeper than file_listing_max_nesting
+// (a parse error: "<file>(<line>): nesting deeper than 64 levels") or has
+// no "Files"; 0 otherwise.
 int parse_file_listing_json(const std::string& file, std::vector<std::string>& lines);
 
 // The same from a parsed document; throws boost::property_tree::ptree_error

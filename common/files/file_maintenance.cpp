@@ -8,18 +8,16 @@
 #include <boost/current_function.hpp>
 #include <boost/filesystem.hpp>
 
+#include "config/file_io.h"
 #include "config/quoting.h"
 #include "logging/vx_logger.h"
 
 namespace velarion_common {
 
 boost::system::error_code fsync_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return {errno, boost::system::system_category()};
-  boost::system::error_code result;
-  if (::fsync(fd) != 0) result.assign(errno, boost::system::system_category());
-  ::close(fd);
-  return result;
+  const velarion::file_descriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+  if (file.get() < 0 || ::fsync(file.get()) != 0) return {errno, boost::system::system_category()};
+  return {};
 }
 
 void remove_directory(const std::string& path) {

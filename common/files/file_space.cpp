@@ -9,6 +9,8 @@
 #include <iostream>
 #include <optional>
 
+#include "config/file_io.h"
+
 namespace vx_utils_common {
 
 namespace {
@@ -33,18 +35,16 @@ bool check_free_space(const std::string& path, const std::string& file) {
   try {
     const auto available = available_bytes(path);
     if (!available) return false;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    const velarion::file_descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
       std::perror(("Can't open: " + file).c_str());
       return false;
     }
-    const off_t size = ::lseek(fd, 0, SEEK_END);
+    const off_t size = ::lseek(fd.get(), 0, SEEK_END);
     if (size < 0) {
       std::perror(("Can't lseek: " + file).c_str());
-      ::close(fd);
       return false;
     }
-    ::close(fd);
     return *available >= static_cast<std::uint64_t>(size);
   } catch (const std::exception& e) {
     std::cerr << "vx_utils_common::check_free_space: " << e.what() << std::endl;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/ipc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,6 +37,8 @@ std::string signal_name(int signal) {
   return name != nullptr ? name : std::to_string(signal);
 }
 
+void sleep_between_probes(pid_t) { std::this_thread::sleep_for(kProbePause); }
+
 // kill(pid, 0): true when the process exists (zombies included); errno is
 // left as kill set it otherwise.
 bool probe(pid_t pid) { return ::kill(pid, 0) == 0; }
@@ -48,6 +51,13 @@ pid_t pid_of_line(const std::string& line) {
   const std::string digits = line.substr(first, last - first + 1);
   if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
   return static_cast<pid_t>(std::stol(digits));
+}
+
+// A lock file that is not trusted counts as a missing one; the Warning
+// says why, so that an operator finds the planted file.
+void refuse_lockfile(const char* path, const std::string& reason) {
+  VxLogWrapper(VxLogLvl::Warning) << "get_server_pid_from_lockfile" << ": ignored the lockfile "
+                                  << velarion::as_quoted(path) << ": " << reason << "." << std::endl;
 }
 
 }  // namespace
@@ -70,7 +80,9 @@ bool send_signal(task_id_t task_id, pid_t pid, int signal) {
   return false;
 }
 
-bool synchronous_terminate(const task_id_t& task_id, const pid_t& pid) {
+namespace detail {
+
+bool synchronous_terminate_using(const task_id_t& task_id, const pid_t& pid, probe_pause pause) {
   if (pid == 0) return false;
   if (pid < 0) {
     task_log(VxLogLvl::Error, task_id) << "Refused to terminate the invalid process id: " << pid << std::endl;
@@ -86,7 +98,7 @@ bool synchronous_terminate(const task_id_t& task_id, const pid_t& pid) {
     return false;
   }
   for (int attempt = 0; attempt < kProbes; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(kProbePause);
+    if (attempt > 0) pause(pid);
     if (probe(pid)) continue;
     const int error = errno;
     if (error == ESRCH) {
@@ -97,9 +109,15 @@ bool synchronous_terminate(const task_id_t& task_id, const pid_t& pid) {
                                        << error_text(error) << std::endl;
     return false;
   }
-  std::this_thread::sleep_for(kProbePause);
+  pause(pid);
   task_log(VxLogLvl::Error, task_id) << "common terminating process pid:" << pid << ", timeout" << std::endl;
   return false;
+}
+
+}  // namespace detail
+
+bool synchronous_terminate(const task_id_t& task_id, const pid_t& pid) {
+  return detail::synchronous_terminate_using(task_id, pid, &sleep_between_probes);
 }
 
 pid_t get_server_pid_from_lockfile() {
@@ -126,8 +144,29 @@ pid_t get_server_pid_from_lockfile() {
                                     << " (" << kBufferSize << " < " << needed + 1 << ")." << std::endl;
   }
 
-  const velarion::file_descriptor file(::open(path, O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return -1;
+  // Without O_NONBLOCK a FIFO planted at the name blocks the open until
+  // someone writes to it; without O_NOFOLLOW a link leads anywhere.
+  const velarion::file_descriptor file(::open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  if (file.get() < 0) {
+    if (errno == ELOOP) refuse_lockfile(path, "it is a symbolic link");
+    return -1;
+  }
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) {
+    const int error = errno;
+    VxLogWrapper(VxLogLvl::Error) << __PRETTY_FUNCTION__ << ": can't read pid from lockfile "
+                                  << velarion::as_quoted(path) << ". Error: " << error_text(error) << std::endl;
+    return -1;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    refuse_lockfile(path, "it is not a regular file");
+    return -1;
+  }
+  if (status.st_uid != 0 && status.st_uid != ::geteuid()) {
+    refuse_lockfile(path, "it belongs to user " + std::to_string(status.st_uid) +
+                              ", neither root nor the calling user");
+    return -1;
+  }
   char text[11] = {};  // up to 10 bytes and a terminator
   ssize_t length;
   do {
@@ -168,7 +207,9 @@ bool send_signal(pid_t pid, int signal) {
   return false;
 }
 
-bool synchronous_terminate(pid_t pid) {
+namespace detail {
+
+bool synchronous_terminate_using(pid_t pid, velarion_common::detail::probe_pause pause) {
   if (pid == 0) return false;
   if (pid < 0) {
     std::cerr << "Refused to terminate the invalid process id: " << pid << std::endl;
@@ -191,7 +232,7 @@ bool synchronous_terminate(pid_t pid) {
     std::cerr << "Error calling kill for process with pid:" << pid << ", :" << error_text(error) << std::endl;
     return false;
   }
-  std::this_thread::sleep_for(kProbePause);
+  pause(pid);
   if (::kill(pid, SIGKILL) == 0) return true;
   const int error = errno;
   // Gone during the pause: SIGTERM did its work.
@@ -203,7 +244,7 @@ bool synchronous_terminate(pid_t pid) {
   return false;
 }
 
-void kill_childs(pid_t pid) {
+void kill_childs_using(pid_t pid, velarion_common::detail::probe_pause pause) {
   try {
     // ps lists the parent 0's children (init and the kernel threads) too:
     // never walk the whole system.
@@ -217,11 +258,11 @@ void kill_childs(pid_t pid) {
       std::string line;
       while (std::getline(lines, line)) {
         const pid_t child = pid_of_line(line);
-        if (child > 0) kill_childs(child);
+        if (child > 0) kill_childs_using(child, pause);
       }
       return;
     }
-    if (synchronous_terminate(pid))
+    if (synchronous_terminate_using(pid, pause))
       std::cout << "PID was terminated: " << pid << std::endl;
     else
       std::cout << "Error terminate PID: " << pid << std::endl;
@@ -229,5 +270,11 @@ void kill_childs(pid_t pid) {
     std::cerr << "vx_utils_common::kill_childs: error: " << e.what() << std::endl;
   }
 }
+
+}  // namespace detail
+
+bool synchronous_terminate(pid_t pid) { return detail::synchronous_terminate_using(pid, &sleep_between_probes); }
+
+void kill_childs(pid_t pid) { detail::kill_childs_using(pid, &sleep_between_probes); }
 
 }  // namespace vx_utils_common

@@ -32,9 +32,25 @@ bool synchronous_terminate(const task_id_t& task_id, const pid_t& pid);
 
 // The process id written in the server's lock file
 // "/tmp/Velarion-server-<major>-<minor>-<key>" (version_current; key: ftok
-// of the installation root with project id 0); -1 when the file is absent
-// or unreadable (the last two with an Error in the default log).
+// of the installation root with project id 0), read as atoi reads it.
+// -1 when the file is absent or cannot be opened (silently), and when it is
+// empty or cannot be read (with an Error in the default log).
+// Any local user may create that name before the server does, and callers
+// signal the pid it holds: the file counts only when it is a regular file,
+// not reached through a symbolic link, owned by root or by the effective
+// user. Anything else (a FIFO, a link, a directory, another user's file)
+// gives -1 at once, with a Warning in the default log that says why; the
+// call never waits for a writer.
 pid_t get_server_pid_from_lockfile();
+
+namespace detail {
+// What the terminating functions do between two probes of `pid`: sleep one
+// second. Tests supply their own to count the pauses without waiting.
+using probe_pause = void (*)(pid_t pid);
+
+// synchronous_terminate with its pause supplied by the caller.
+bool synchronous_terminate_using(const task_id_t& task_id, const pid_t& pid, probe_pause pause);
+}  // namespace detail
 
 }  // namespace velarion_common
 
@@ -54,5 +70,12 @@ bool synchronous_terminate(pid_t pid);
 // is visited is not terminated itself; one without children is terminated
 // with synchronous_terminate. Progress goes to standard output.
 void kill_childs(pid_t pid);
+
+namespace detail {
+// synchronous_terminate and kill_childs with their pause supplied by the
+// caller (see velarion_common::detail::probe_pause).
+bool synchronous_terminate_using(pid_t pid, velarion_common::detail::probe_pause pause);
+void kill_childs_using(pid_t pid, velarion_common::detail::probe_pause pause);
+}  // namespace detail
 
 }  // namespace vx_utils_common

@@ -8,7 +8,9 @@
 #include <botan/hash.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -34,44 +36,39 @@ OSSL_LIB_CTX* gost_context() {
   return context;
 }
 
-// Algorithm handles are fetched once and shared (they are immutable).
+// The digests that OpenSSL answers for, by their names in its library
+// contexts: the default one, or the GOST provider's.
+const struct {
+  hash_kind kind;
+  const char* name;
+  bool gost;
+} kOpensslDigests[] = {
+    {hash_kind::md5, "MD5", false},
+    {hash_kind::sha1, "SHA1", false},
+    {hash_kind::sha256, "SHA256", false},
+    {hash_kind::sha512, "SHA512", false},
+    {hash_kind::blake2b, "BLAKE2B-512", false},
+    {hash_kind::streebog256, "md_gost12_256", true},
+    {hash_kind::streebog512, "md_gost12_512", true},
+};
+constexpr std::size_t kOpensslDigestCount = std::size(kOpensslDigests);
+
+// Algorithm handles are fetched once, on first use of each, and shared
+// (they are immutable); null when the library lacks the algorithm.
 const EVP_MD* fetched_md(hash_kind kind) {
-  static const auto fetch = [](OSSL_LIB_CTX* context, const char* name) -> const EVP_MD* {
-    if (name == nullptr) return nullptr;
-    return EVP_MD_fetch(context, name, nullptr);
-  };
-  switch (kind) {
-    case hash_kind::md5: {
-      static const EVP_MD* const md = fetch(nullptr, "MD5");
-      return md;
-    }
-    case hash_kind::sha1: {
-      static const EVP_MD* const md = fetch(nullptr, "SHA1");
-      return md;
-    }
-    case hash_kind::sha256: {
-      static const EVP_MD* const md = fetch(nullptr, "SHA256");
-      return md;
-    }
-    case hash_kind::sha512: {
-      static const EVP_MD* const md = fetch(nullptr, "SHA512");
-      return md;
-    }
-    case hash_kind::blake2b: {
-      static const EVP_MD* const md = fetch(nullptr, "BLAKE2B-512");
-      return md;
-    }
-    case hash_kind::streebog256: {
-      static const EVP_MD* const md = gost_context() ? fetch(gost_context(), "md_gost12_256") : nullptr;
-      return md;
-    }
-    case hash_kind::streebog512: {
-      static const EVP_MD* const md = gost_context() ? fetch(gost_context(), "md_gost12_512") : nullptr;
-      return md;
-    }
-    default:
-      return nullptr;
+  static std::once_flag fetched[kOpensslDigestCount];
+  static const EVP_MD* handles[kOpensslDigestCount] = {};
+  for (std::size_t i = 0; i < kOpensslDigestCount; ++i) {
+    if (kOpensslDigests[i].kind != kind) continue;
+    std::call_once(fetched[i], [i] {
+      const auto& entry = kOpensslDigests[i];
+      OSSL_LIB_CTX* context = entry.gost ? gost_context() : nullptr;
+      if (entry.gost && context == nullptr) return;
+      handles[i] = EVP_MD_fetch(context, entry.name, nullptr);
+    });
+    return handles[i];
   }
+  return nullptr;
 }
 
 const EVP_CIPHER* fetched_cipher(const char* name) {
@@ -88,6 +85,9 @@ const EVP_CIPHER* kuznyechik_ctr_cipher() {
   static const EVP_CIPHER* const cipher = fetched_cipher("kuznyechik-ctr");
   return cipher;
 }
+
+// Set through detail::fail_digest_updates_in_this_thread, by tests only.
+thread_local bool fail_digest_updates = false;
 
 bool valid_blake2b_bits(unsigned bits) { return bits >= 8 && bits <= 512 && bits % 8 == 0; }
 
@@ -169,6 +169,7 @@ struct hasher::state {
   std::unique_ptr<Botan::HashFunction> botan;
   std::optional<skein256> own;
   bool finished = false;
+  bool failed = false;
 };
 
 hasher::hasher(hash_kind kind, unsigned blake2b_bits) : state_(std::make_unique<state>()) {
@@ -202,7 +203,7 @@ hasher::hasher(hash_kind kind, unsigned blake2b_bits) : state_(std::make_unique<
 
 hasher::~hasher() = default;
 
-bool hasher::valid() const { return state_->kind != backend::none && !state_->finished; }
+bool hasher::valid() const { return state_->kind != backend::none && !state_->finished && !state_->failed; }
 
 std::size_t hasher::size() const { return state_->size; }
 
@@ -211,7 +212,7 @@ void hasher::update(const void* data, std::size_t length) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   switch (state_->kind) {
     case backend::openssl:
-      EVP_DigestUpdate(state_->evp.get(), bytes, length);
+      if (fail_digest_updates || EVP_DigestUpdate(state_->evp.get(), bytes, length) != 1) state_->failed = true;
       break;
     case backend::botan_blake2b:
     case backend::botan_skein512:
@@ -245,6 +246,8 @@ bool hasher::finish(unsigned char* out) {
   }
   return false;
 }
+
+void detail::fail_digest_updates_in_this_thread(bool fail) { fail_digest_updates = fail; }
 
 bool digest(hash_kind kind, unsigned blake2b_bits, const void* data, std::size_t length, unsigned char* out) {
   // The whole buffer goes to the library in one call, so nothing here is

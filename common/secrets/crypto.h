@@ -43,10 +43,12 @@ class hasher {
   hasher(const hasher&) = delete;
   hasher& operator=(const hasher&) = delete;
 
-  // False when the choice is not supported or the library failed to set up;
-  // update and finish then do nothing.
+  // False when the choice is not supported, the library failed to set up,
+  // or an update failed; update and finish then do nothing.
   bool valid() const;
   std::size_t size() const;
+  // A failure of the library here is kept: finish then reports false, so
+  // that a digest of partial input never passes for the whole.
   void update(const void* data, std::size_t length);
   // Writes size() bytes; false (nothing written) when not valid. Once only.
   bool finish(unsigned char* out);
@@ -75,5 +77,11 @@ bool kuznyechik_encrypt_block(const unsigned char* key, const unsigned char* in,
 // decryption are the same operation. `in` and `out` may be the same buffer.
 bool kuznyechik_ctr(const unsigned char* key, const unsigned char* iv, const unsigned char* in, std::size_t length,
                     unsigned char* out);
+
+namespace detail {
+// While set, the OpenSSL digest updates of the calling thread fail as the
+// library's own failures do. For tests of the failure handling only.
+void fail_digest_updates_in_this_thread(bool fail);
+}  // namespace detail
 
 }  // namespace velarion_common::crypto

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "common/secrets/string_cipher.h"
 #include "config/install_root.h"
@@ -35,6 +36,13 @@ const struct {
     {PORT, "port ", true},
 };
 
+// The parameter of `type` as the table describes it, with an empty value.
+ConfigParam empty_parameter(ConfigType type) {
+  const auto found = std::find_if(std::begin(kParameters), std::end(kParameters),
+                                  [type](const auto& p) { return p.type == type; });
+  return ConfigParam(found->key, found->required);
+}
+
 bool starts_with(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
 std::string value_of(const config_params& parameters, ConfigType type) {
@@ -43,12 +51,14 @@ std::string value_of(const config_params& parameters, ConfigType type) {
 }
 
 // libpq ends a bare value at white space and reads quotes, backslashes
-// and "=" as syntax; such a value must be quoted to stay one value.
+// and "=" as syntax; such a value must be quoted to stay one value. A NUL
+// byte ends the whole string for a C reader: quoted, the cut leaves an
+// open quote that the reader refuses instead of keys silently lost.
 bool needs_connection_quotes(const std::string& value) {
   if (value.empty()) return true;
   return std::any_of(value.begin(), value.end(), [](char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\'' || c == '"' ||
-           c == '\\' || c == '=';
+           c == '\\' || c == '=' || c == '\0';
   });
 }
 
@@ -87,7 +97,10 @@ config_params load_db_configs() {
   }
 
   for (const auto& [type, parameter] : parameters) {
-    if (parameter.required && parameter.value.empty()) {
+    // A reader of the connection string as a C string stops at a NUL byte
+    // and loses the keys after it (sslmode among them): such a value is no
+    // value.
+    if (parameter.required && (parameter.value.empty() || parameter.value.find('\0') != std::string::npos)) {
       throw vx_config::WrongConfigException("No " + parameter.name + " in config file");
     }
   }
@@ -121,9 +134,9 @@ std::string load_db_connection() { return create_connection_string(load_db_confi
 
 std::string load_db_connection(const std::string& user, const std::string& password) {
   config_params parameters = load_db_configs();
-  ConfigParam new_password("password ", true);
+  ConfigParam new_password = empty_parameter(PASSWORD);
   new_password.value = password;
-  ConfigParam new_user("user ", true);
+  ConfigParam new_user = empty_parameter(USER);
   new_user.value = user;
   parameters.insert_or_assign(PASSWORD, std::move(new_password));
   parameters.insert_or_assign(USER, std::move(new_user));

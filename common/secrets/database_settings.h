@@ -62,7 +62,9 @@ config_params create_empty_config_params();
 // "#" lines are skipped, later lines override earlier ones, and a password
 // "crypted <hex>" is decrypted (database::decrypt_string). Throws
 // vx_config::WrongConfigException "Can't open config file: <path>" or
-// "No <key text> in config file" for an empty mandatory parameter.
+// "No <key text> in config file" for a mandatory parameter that is empty
+// or holds a NUL byte (which would cut the connection string short for a
+// reader of C strings).
 config_params load_db_configs();
 
 // Empty without sslmode; else " sslmode=<q>" and " sslrootcert=<q>",
@@ -72,8 +74,9 @@ std::string get_SSL_params(const config_params& parameters);
 
 // "dbname=<q> user=<q> password=<q> host=<h> port=<p>" + the SSL part.
 // Host and port stay bare when they are plain; one that is empty or holds
-// white space, a quote, a backslash or "=" is quoted like the others, so no
-// value can add keywords to the string. Missing entries count as empty.
+// white space, a quote, a backslash, "=" or a NUL byte is quoted like the
+// others, so no value can add keywords to the string or silently end it.
+// Missing entries count as empty.
 std::string create_connection_string(const config_params& parameters);
 
 // The connection string of the file's parameters.

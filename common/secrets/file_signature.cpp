@@ -1,5 +1,6 @@
 #include "common/secrets/file_signature.h"
 
+#include "common/files/path_argument.h"
 #include "common/process/command_execution.h"
 #include "common/process/shell_quote.h"
 #include "config/install_root.h"
@@ -16,10 +17,12 @@ const char kOpensslTool[] = "/usr/bin/openssl";
 int file_digital_sign(const std::string& digest, const std::string& file, const std::string& signature_file,
                       task_id_t task_id) {
   const std::string key = velarion::install_path(velarion::key_files::signing_key);
+  // The tool reads a name that begins with "-" as an option, and "-" alone
+  // as standard input or output: such relative names go as "./<name>".
   const std::string command = std::string(kOpensslTool) + " dgst -sign " + shell_quote(key) + " -out " +
-                              shell_quote(signature_file) + " " + shell_quote("-" + digest) + " -passin " +
-                              shell_quote("file:" + velarion::install_path(velarion::key_files::signing_pass_phrase)) + " " +
-                              shell_quote(file);
+                              path_argument(signature_file) + " " + shell_quote("-" + digest) + " -passin " +
+                              shell_quote("file:" + velarion::install_path(velarion::key_files::signing_pass_phrase)) +
+                              " " + path_argument(file);
   std::string output;
   const int status = execute_command(command, output);
   if (status != 0) {

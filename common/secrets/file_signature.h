@@ -12,7 +12,9 @@ namespace velarion_common {
 //   /usr/bin/openssl dgst -sign <root>/keys/secret-key.pem -out <signature_file>
 //     -<digest> -passin file:<root>/keys/master-key <file>
 // (one line; every argument that is not a plain word is quoted for the
-// shell, so names with blanks or shell syntax are safe) through
+// shell, so names with blanks or shell syntax are safe; a relative file or
+// signature name that begins with "-" is given as "./<name>", so the tool
+// never reads it as an option or as standard input or output) through
 // execute_command. `digest` names a digest option of the tool, e.g. sha256.
 // On a non-zero status the task's log gets three Errors (the file, the
 // command line, the tool's output); on success an Info. Returns the exit

@@ -36,13 +36,21 @@ bool read_exactly(int fd, unsigned char* buffer, std::size_t length) {
 namespace velarion_common {
 
 std::string md5sum(const std::string& path) {
-  const velarion::file_descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) {
-    VxLogWrapper(VxLogLvl::Error) << __PRETTY_FUNCTION__ << ": can't open file: " << path << std::endl;
-    return {};
-  }
+  const char* const signature = __PRETTY_FUNCTION__;
+  const auto failure = [&](const char* what) {
+    VxLogWrapper(VxLogLvl::Error) << signature << ": " << what << path << std::endl;
+    return std::string();
+  };
+  // Opening a FIFO waits for a writer, and opening a device may act on it
+  // (a tape rewinds): only a regular file is opened, without blocking in
+  // case it is swapped for a FIFO in between.
   struct stat status {};
-  if (::fstat(file.get(), &status) != 0 || status.st_size <= 0) return {};
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return failure("not a regular file: ");
+  const velarion::file_descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.get() < 0) return failure("can't open file: ");
+  if (::fstat(file.get(), &status) != 0) return std::string();
+  if (!S_ISREG(status.st_mode)) return failure("not a regular file: ");
+  if (status.st_size <= 0) return std::string();
   ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
   crypto::hasher md5(crypto::hash_kind::md5);
@@ -50,15 +58,12 @@ std::string md5sum(const std::string& path) {
   auto remaining = static_cast<std::size_t>(status.st_size);
   while (remaining > 0) {
     const std::size_t now = std::min(remaining, kReadBytes);
-    if (!read_exactly(file.get(), buffer.get(), now)) {
-      VxLogWrapper(VxLogLvl::Error) << __PRETTY_FUNCTION__ << ": read error. File: " << path << std::endl;
-      return {};
-    }
+    if (!read_exactly(file.get(), buffer.get(), now)) return failure("read error. File: ");
     md5.update(buffer.get(), now);
     remaining -= now;
   }
   unsigned char digest[16];
-  if (!md5.finish(digest)) return {};
+  if (!md5.finish(digest)) return failure("digest failed. File: ");
   return digest_as_string(digest, sizeof digest);
 }
 

@@ -12,7 +12,9 @@
 #include "common/secrets/crypto.h"
 #include "common/secrets/digests.h"
 #include "common/secrets/machine_binding_constants.h"
+#include "config/file_io.h"
 #include "config/install_root.h"
+#include "config/quoting.h"
 #include "logging/vx_logger.h"
 
 namespace fs = std::filesystem;
@@ -31,25 +33,27 @@ bool ensure_private_directory(const fs::path& directory) {
   return errno == EEXIST && fs::is_directory(directory, error);
 }
 
-bool write_all(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+// A name that stays one entry of the tasks directory: "/" or ".." would
+// lead elsewhere, "" and "." name the directory itself, and a NUL byte
+// would cut the path short.
+bool is_entry_name(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\0", 2)) == std::string::npos;
+}
+
+void refuse_name(const char* signature, const std::string& name) {
+  VxLogWrapper(VxLogLvl::Warning) << signature << ": refused the file name " << velarion::as_quoted(name)
+                                  << ": not a single name inside the tasks directory" << std::endl;
 }
 
 // The content goes to a new file with mode 0600, which then replaces the
 // target by rename.
 bool replace_file_privately(const std::string& path, const std::string& content) {
   std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // creates with mode 0600
-  if (fd < 0) return false;
-  bool written = ::fchmod(fd, 0600) == 0 && write_all(fd, content) && ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
+  velarion::file_descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));  // creates with mode 0600
+  if (file.get() < 0) return false;
+  const bool written = ::fchmod(file.get(), 0600) == 0 &&
+                       velarion::write_all(file.get(), content.data(), content.size()) &&
+                       ::fsync(file.get()) == 0 && file.close();
   if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
   ::unlink(temporary.c_str());
   return false;
@@ -74,6 +78,10 @@ std::string secret_file_format(const std::string& name) {
 }
 
 bool write_secret(const std::string& secret, const std::string& name) {
+  if (!is_entry_name(name)) {
+    refuse_name(__PRETTY_FUNCTION__, name);
+    return false;
+  }
   const std::string path = secret_file_format(name);
   if (ensure_private_directory(velarion::install_path(kTasksDirectory)) &&
       replace_file_privately(path, secret + "\n")) {
@@ -84,6 +92,10 @@ bool write_secret(const std::string& secret, const std::string& name) {
 }
 
 void delete_secret(const std::string& name) {
+  if (!is_entry_name(name)) {
+    refuse_name(__PRETTY_FUNCTION__, name);
+    return;
+  }
   try {
     const fs::path path = secret_file_format(name);
     if (fs::exists(fs::symlink_status(path))) fs::remove(path);

@@ -154,6 +154,43 @@ TEST_F(FileListingJson, FailuresOfReadingAndWriting) {
   }
 }
 
+// 80,000 "[" (80 KB) made the recursive reader exhaust the stack (signal 11).
+TEST_F(FileListingJson, NestingBeyondTheLimitIsAParseError) {
+  const std::size_t limit = velarion_common::file_listing_max_nesting;
+  const struct {
+    std::string content;
+    const char* refusal;  // nullptr: accepted by the depth check
+  } cases[] = {
+      {std::string(80000, '['), "(1): nesting deeper than 64 levels"},
+      {"{\"Files\": [],\n\"x\": " + std::string(80000, '{'), "(2): nesting deeper than 64 levels"},
+      {std::string(limit + 1, '['), "(1): nesting deeper than 64 levels"},
+      // Exactly the limit reaches the reader, which finds no "Files".
+      {std::string(limit, '[') + std::string(limit, ']'), nullptr},
+  };
+  for (const auto& c : cases) {
+    vx_test::write_file(json_, c.content);
+    std::vector<std::string> back;
+    const std::size_t before = root_.log_text().size();
+    EXPECT_EQ(parse_file_listing_json(json_.string(), back), 1) << c.content.size();
+    EXPECT_TRUE(back.empty());
+    const std::string logged = root_.log_text().substr(before);
+    if (c.refusal != nullptr) {
+      EXPECT_TRUE(vx_test::logged_from(logged, "Error", "velarion_common::parse_file_listing_json",
+                                       ": Json parser exception occurred: " + json_.string() + c.refusal))
+          << logged;
+    } else {
+      EXPECT_EQ(logged.find("nesting deeper"), std::string::npos) << logged;
+    }
+  }
+
+  // Brackets inside texts are not nesting.
+  const std::string name = "[[{" + std::string(200, '[') + "\\\"" + std::string(200, '{');
+  ASSERT_EQ(convert_file_listing_to_json({"-rw-r--r-- u/g 1 d t " + name}, json_.string()), 0);
+  std::vector<std::string> back;
+  ASSERT_EQ(parse_file_listing_json(json_.string(), back), 0) << root_.log_text();
+  EXPECT_EQ(back, (std::vector<std::string>{"-rw-r--r-- u/g 1 d t " + name + " "}));
+}
+
 TEST_F(FileListingJson, NamesKeepTheirBytes) {
   const std::string name = "caf\xc3\xa9 \"q\" back\\slash /x";
   ASSERT_EQ(convert_file_listing_to_json({"-rw-r--r-- u/g 1 d t " + name}, json_.string()), 0);

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/ipc.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,8 +23,6 @@
 #include "tests/support/logged_root.h"
 
 namespace {
-
-using clock_type = std::chrono::steady_clock;
 
 // A forked child that waits for signals, and a thread that reaps it the
 // moment it ends: without that wait it would stay a zombie, which still
@@ -81,12 +81,25 @@ pid_t vanished_pid() {
   return pid;
 }
 
-double seconds_since(clock_type::time_point start) {
-  return std::chrono::duration<double>(clock_type::now() - start).count();
+bool gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Pauses between probes in place of the second of sleep: each is counted;
+// the second kind also lasts until the process has gone (its parent reaped
+// it), as a second of real time would for a process that obeys SIGTERM.
+// Bounded, so that a fault cannot hang the test.
+int pauses = 0;
+void count_pause(pid_t) { ++pauses; }
+void await_exit_pause(pid_t pid) {
+  ++pauses;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!gone(pid) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 class ProcessControl : public ::testing::Test {
  protected:
+  void SetUp() override { pauses = 0; }
   std::string task_log(velarion_common::task_id_t id) const { return root_.read(root_.task_log_path(id)); }
   vx_test::logged_root root_;
 };
@@ -127,25 +140,25 @@ TEST_F(ProcessControl, NegativeProcessIdsAreRefused) {
 }
 
 TEST_F(ProcessControl, TerminateWaitsForTheProcessToGo) {
+  using velarion_common::detail::synchronous_terminate_using;
   child_process child(false);
-  EXPECT_TRUE(velarion_common::synchronous_terminate(8, child.pid()));
+  EXPECT_TRUE(synchronous_terminate_using(8, child.pid(), &await_exit_pause));
   EXPECT_EQ(child.end_signal(), SIGTERM);
+  EXPECT_LE(pauses, 1) << "the probe after the first pause finds it gone";
   EXPECT_NE(task_log(8).find("Info: Process with pid:" + std::to_string(child.pid()) + " exited"), std::string::npos)
       << task_log(8);
 
-  const pid_t gone = vanished_pid();
-  EXPECT_FALSE(velarion_common::synchronous_terminate(8, gone));
-  EXPECT_NE(task_log(8).find("Warning: Process with pid:" + std::to_string(gone) + " does not exist"),
+  const pid_t vanished = vanished_pid();
+  EXPECT_FALSE(synchronous_terminate_using(8, vanished, &count_pause));
+  EXPECT_NE(task_log(8).find("Warning: Process with pid:" + std::to_string(vanished) + " does not exist"),
             std::string::npos);
-  EXPECT_FALSE(velarion_common::synchronous_terminate(8, 0));
+  EXPECT_FALSE(synchronous_terminate_using(8, 0, &count_pause));
 }
 
 TEST_F(ProcessControl, TerminateGivesUpOnAProcessIgnoringSigterm) {
   child_process child(true);
-  const auto start = clock_type::now();
-  EXPECT_FALSE(velarion_common::synchronous_terminate(9, child.pid()));
-  const double waited = seconds_since(start);
-  EXPECT_GE(waited, 2.5);
+  EXPECT_FALSE(velarion_common::detail::synchronous_terminate_using(9, child.pid(), &count_pause));
+  EXPECT_EQ(pauses, 3) << "three probes a pause apart, then one more pause";
   EXPECT_EQ(::kill(child.pid(), 0), 0) << "no stronger signal is sent";
   EXPECT_NE(task_log(9).find("Error: common terminating process pid:" + std::to_string(child.pid()) + ", timeout"),
             std::string::npos)
@@ -153,14 +166,15 @@ TEST_F(ProcessControl, TerminateGivesUpOnAProcessIgnoringSigterm) {
 }
 
 TEST_F(ProcessControl, ConsoleTerminateEscalatesToSigkill) {
+  using vx_utils_common::detail::synchronous_terminate_using;
   child_process child(true);
   testing::internal::CaptureStderr();
-  const auto start = clock_type::now();
-  EXPECT_TRUE(vx_utils_common::synchronous_terminate(child.pid()));
-  EXPECT_GE(seconds_since(start), 0.9);
+  EXPECT_TRUE(synchronous_terminate_using(child.pid(), &count_pause));
+  EXPECT_EQ(pauses, 1) << "one pause before SIGKILL";
   EXPECT_EQ(child.end_signal(), SIGKILL);
-  EXPECT_FALSE(vx_utils_common::synchronous_terminate(vanished_pid()));
-  EXPECT_FALSE(vx_utils_common::synchronous_terminate(0));
+  EXPECT_FALSE(synchronous_terminate_using(vanished_pid(), &count_pause));
+  EXPECT_FALSE(synchronous_terminate_using(0, &count_pause));
+  EXPECT_EQ(pauses, 1);
   EXPECT_NE(testing::internal::GetCapturedStderr().find(" does not exist\n"), std::string::npos);
 }
 
@@ -169,7 +183,7 @@ TEST_F(ProcessControl, ConsoleTerminateEscalatesToSigkill) {
 TEST_F(ProcessControl, ConsoleTerminateOfAProcessThatObeys) {
   child_process child(false);
   testing::internal::CaptureStderr();
-  EXPECT_TRUE(vx_utils_common::synchronous_terminate(child.pid()));
+  EXPECT_TRUE(vx_utils_common::detail::synchronous_terminate_using(child.pid(), &await_exit_pause));
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(child.end_signal(), SIGTERM);
   EXPECT_EQ(err.find("Error"), std::string::npos) << err;
@@ -247,13 +261,11 @@ class process_tree {
   pid_t root_ = -1, a_ = -1, a1_ = -1, b_ = -1;
 };
 
-bool gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
-
 TEST_F(ProcessControl, KillChildsStopsTheLeavesDepthFirst) {
   process_tree tree;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  vx_utils_common::kill_childs(tree.root());
+  vx_utils_common::detail::kill_childs_using(tree.root(), &await_exit_pause);
   const std::string out = testing::internal::GetCapturedStdout();
   testing::internal::GetCapturedStderr();
 
@@ -273,7 +285,7 @@ TEST_F(ProcessControl, KillChildsOfALeafTerminatesIt) {
   child_process child(false);
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  vx_utils_common::kill_childs(child.pid());
+  vx_utils_common::detail::kill_childs_using(child.pid(), &await_exit_pause);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "PID was terminated: " + std::to_string(child.pid()) + "\n");
   EXPECT_EQ(child.end_signal(), SIGTERM);
@@ -289,6 +301,19 @@ class ServerLockFile : public ProcessControl {
     ASSERT_FALSE(std::filesystem::exists(path_)) << path_ << " belongs to someone else";
   }
   void TearDown() override { std::filesystem::remove_all(path_); }
+
+  // get_server_pid_from_lockfile, given 10 seconds; a call that waits
+  // longer (for a FIFO's writer) is released by opening the FIFO for
+  // writing, and the answer is then -2.
+  pid_t pid_without_waiting() const {
+    auto answer = std::async(std::launch::async, [] { return velarion_common::get_server_pid_from_lockfile(); });
+    if (answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return answer.get();
+    // A writer's arrival ends the reader's open; its departure, the read.
+    const int writer = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0) ::close(writer);
+    answer.get();
+    return -2;
+  }
 
   std::string path_;
 };
@@ -310,18 +335,54 @@ TEST_F(ServerLockFile, PidIsReadFromTheFile) {
   }
 }
 
-TEST_F(ServerLockFile, EmptyOrUnreadableFileIsLogged) {
+TEST_F(ServerLockFile, EmptyFileIsLogged) {
   std::ofstream(path_).close();
   EXPECT_EQ(velarion_common::get_server_pid_from_lockfile(), -1);
   EXPECT_NE(root_.log_text().find("Error: pid_t velarion_common::get_server_pid_from_lockfile(): can't read pid from "
                                   "lockfile \"" + path_ + "\". Lockfile is empty."),
             std::string::npos)
       << root_.log_text();
+}
 
-  std::filesystem::remove(path_);
-  std::filesystem::create_directory(path_);  // opens, but cannot be read
+// Any local user can create the name under /tmp before the server does: a
+// FIFO there blocked the caller for ever, and a link or another user's file
+// made callers (often root) signal whatever pid it held.
+TEST_F(ServerLockFile, UntrustedFilesCountAsMissing) {
+  const std::string elsewhere = (root_.path() / "pid").string();
+  std::ofstream(elsewhere) << ::getpid();
+  const struct {
+    const char* what;
+    void (*make)(const std::string& path, const std::string& target);
+    const char* reason;
+  } cases[] = {
+      {"fifo", [](const std::string& path, const std::string&) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); },
+       "it is not a regular file"},
+      {"directory", [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); },
+       "it is not a regular file"},
+      {"symbolic link",
+       [](const std::string& path, const std::string& target) { std::filesystem::create_symlink(target, path); },
+       "it is a symbolic link"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(path_);
+    c.make(path_, elsewhere);
+    const std::size_t before = root_.log_text().size();
+    EXPECT_EQ(pid_without_waiting(), -1) << c.what;
+    const std::string log = root_.log_text().substr(before);
+    EXPECT_NE(log.find("Warning: get_server_pid_from_lockfile: ignored the lockfile \"" + path_ + "\": " + c.reason +
+                       "."),
+              std::string::npos)
+        << c.what << ": " << log;
+  }
+}
+
+TEST_F(ServerLockFile, AnotherUsersFileCountsAsMissing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  std::ofstream(path_) << ::getpid();
+  ASSERT_EQ(::chown(path_.c_str(), 65534, 65534), 0);
   EXPECT_EQ(velarion_common::get_server_pid_from_lockfile(), -1);
-  EXPECT_NE(root_.log_text().find("can't read pid from lockfile \"" + path_ + "\". Error: Is a directory"),
+  EXPECT_NE(root_.log_text().find("Warning: get_server_pid_from_lockfile: ignored the lockfile \"" + path_ +
+                                  "\": it belongs to user 65534, neither root nor the calling user."),
             std::string::npos)
       << root_.log_text();
 }

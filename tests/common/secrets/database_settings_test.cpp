@@ -103,6 +103,25 @@ TEST_F(DatabaseSettings, MissingFileAndMandatoryKeysThrow) {
   EXPECT_EQ(message_of([] { load_db_configs(); }), "no exception");
 }
 
+// A NUL byte in the host or port went into the connection string bare: a
+// reader of C strings stopped there and lost port, sslmode and sslrootcert.
+TEST_F(DatabaseSettings, ANulByteInAMandatoryValueCountsAsMissing) {
+  const std::string nul(1, '\0');
+  const struct {
+    std::string lines;
+    const char* message;
+  } cases[] = {
+      {"host db" + nul + "x\nport 5432\n", "No host  in config file"},
+      {"host db\nport 5432" + nul + " sslmode=disable\n", "No port  in config file"},
+      {"host " + nul + "\nport 5432\n", "No host  in config file"},
+      {"host db\nport 5432\nuser u" + nul + "\n", "No user  in config file"},
+  };
+  for (const auto& c : cases) {
+    write_config("dbname d\nuser u\npassword p\nsslmode verify-full\nsslrootcert /k/ca.crt\n" + c.lines);
+    EXPECT_EQ(message_of([] { load_db_configs(); }), c.message);
+  }
+}
+
 config_params with(std::initializer_list<std::pair<ConfigType, std::string>> values) {
   config_params p = create_empty_config_params();
   for (const auto& [type, value] : values) p.at(type).value = value;
@@ -150,6 +169,11 @@ TEST(ConnectionString, HostAndPortCannotAddKeywords) {
                                                              {HOST, c.host}, {PORT, c.port}}));
     EXPECT_EQ(text, std::string("dbname='d' user='u' password='p' ") + c.expected_tail);
   }
+  // Cut at the NUL byte, a quoted host leaves an open quote, which the
+  // reader refuses, instead of a string that silently ends early.
+  const std::string nul_host("db\0x", 4);
+  EXPECT_EQ(create_connection_string(with({{DBNAME, "d"}, {USER, "u"}, {PASSWORD, "p"}, {HOST, nul_host}, {PORT, "1"}})),
+            "dbname='d' user='u' password='p' host='" + nul_host + "' port=1");
 }
 
 TEST_F(DatabaseSettings, TheThreeConnectionVariants) {

@@ -116,6 +116,40 @@ TEST(CalculateDigest, WritesExactlyTheDigestSize) {
   }
 }
 
+// Makes this thread's OpenSSL digest updates fail while it lives.
+class failing_digest_updates {
+ public:
+  failing_digest_updates() { crypto::detail::fail_digest_updates_in_this_thread(true); }
+  ~failing_digest_updates() { crypto::detail::fail_digest_updates_in_this_thread(false); }
+  failing_digest_updates(const failing_digest_updates&) = delete;
+  failing_digest_updates& operator=(const failing_digest_updates&) = delete;
+};
+
+// A failed update of the library was ignored, and the digest of partial
+// input was reported as a success.
+TEST(CalculateDigest, ALibraryFailureIsNeverASuccess) {
+  crypto::hasher md5(crypto::hash_kind::md5);
+  md5.update("abc", 3);
+  {
+    failing_digest_updates failing;
+    md5.update("def", 3);
+  }
+  md5.update("ghi", 3);
+  unsigned char out[16] = {};
+  EXPECT_FALSE(md5.valid());
+  EXPECT_FALSE(md5.finish(out));
+  EXPECT_EQ(bytes(out, out + sizeof out), bytes(sizeof out, 0)) << "nothing written";
+
+  const bytes data = pattern(100);
+  bytes digest(32, 0xAA);
+  {
+    failing_digest_updates failing;
+    EXPECT_FALSE(calculate_digest(HASH_SHA2, 256, data.data(), data.size(), digest.data()));
+  }
+  EXPECT_EQ(digest, bytes(32, 0xAA));
+  EXPECT_TRUE(calculate_digest(HASH_SHA2, 256, data.data(), data.size(), digest.data())) << "the seam is reset";
+}
+
 TEST(DigestText, HexadecimalFormsAgree) {
   const unsigned char sample[] = {0x00, 0x0f, 0x10, 0xab, 0xff};
   EXPECT_EQ(digest_as_string(sample, sizeof sample), "000f10abff");

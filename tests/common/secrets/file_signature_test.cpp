@@ -13,6 +13,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The process's working directory is `path` while the object lives.
+class working_directory {
+ public:
+  explicit working_directory(const fs::path& path) : previous_(fs::current_path()) { fs::current_path(path); }
+  ~working_directory() { fs::current_path(previous_); }
+  working_directory(const working_directory&) = delete;
+  working_directory& operator=(const working_directory&) = delete;
+
+ private:
+  fs::path previous_;
+};
+
 class FileSignature : public ::testing::Test {
  protected:
   void make_keys() {
@@ -71,6 +83,26 @@ TEST_F(FileSignature, HostileNamesAreSignedAndRunNothing) {
   }
   EXPECT_FALSE(fs::exists("pwned"));
   EXPECT_FALSE(fs::exists(root_.path() / "pwned"));
+}
+
+// A relative name beginning with "-" reached the tool as an option: "-help"
+// signed nothing and "-hex" signed empty standard input, both with status
+// 0; "-" read standard input or wrote the signature to standard output.
+TEST_F(FileSignature, NamesLikeOptionsAreSignedAsFiles) {
+  make_keys();
+  const struct {
+    const char* file;
+    const char* signature;
+  } cases[] = {{"-help", "help.sig"}, {"-hex", "hex.sig"}, {"-", "stdin.sig"}, {"plain", "-sig"}, {"plain", "-"}};
+  working_directory here(root_.path());
+  for (const auto& c : cases) {
+    data_file(c.file);
+    fs::remove(root_.path() / c.signature);
+    EXPECT_EQ(velarion_common::file_digital_sign("sha256", c.file, c.signature, 5), 0) << c.file << " " << c.signature;
+    // Absolute names here: the checking tool would misread them too.
+    EXPECT_TRUE(verifies((root_.path() / c.file).string(), (root_.path() / c.signature).string()))
+        << c.file << " " << c.signature;
+  }
 }
 
 TEST_F(FileSignature, FailureGoesToTheTaskLog) {

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 
+#include "common/secrets/crypto.h"
 #include "tests/support/logged_root.h"
 
 namespace {
@@ -45,14 +52,46 @@ TEST_F(Md5sum, EmptyFileGivesNoDigest) {
 TEST_F(Md5sum, FailuresAreLoggedWithTheSignature) {
   const std::string missing = (root_.path() / "missing file").string();
   EXPECT_EQ(velarion_common::md5sum(missing), "");
-  const std::string directory = root_.path().string();
-  EXPECT_EQ(velarion_common::md5sum(directory), "");
   const std::string log = root_.log_text();
   EXPECT_NE(log.find("Error: std::string velarion_common::md5sum(const std::string&): can't open file: " + missing),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("velarion_common::md5sum(const std::string&): read error. File: " + directory), std::string::npos)
-      << log;
+}
+
+// Opening a FIFO waited for a writer for ever; a directory failed only at
+// its first read.
+TEST_F(Md5sum, WhatIsNotARegularFileGivesNoDigestAtOnce) {
+  const std::string fifo = (root_.path() / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, root_.path().string(), std::string("/dev/null")}) {
+    const std::size_t logged_before = root_.log_text().size();
+    auto digest = std::async(std::launch::async, [&path] { return velarion_common::md5sum(path); });
+    if (digest.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // A writer's arrival ends the blocked open; its departure, the read.
+      ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+      digest.get();
+      ADD_FAILURE() << path << ": still waiting after 10 seconds";
+      continue;
+    }
+    EXPECT_EQ(digest.get(), "") << path;
+    const std::string logged = root_.log_text().substr(logged_before);
+    EXPECT_NE(logged.find("Error: std::string velarion_common::md5sum(const std::string&): not a regular file: " + path),
+              std::string::npos)
+        << path << ": " << logged;
+  }
+}
+
+// A failure of the hashing library passed for the digest of the file.
+TEST_F(Md5sum, LibraryFailureGivesNoDigest) {
+  const std::string file = file_of(5000);
+  velarion_common::crypto::detail::fail_digest_updates_in_this_thread(true);
+  const std::string digest = velarion_common::md5sum(file);
+  velarion_common::crypto::detail::fail_digest_updates_in_this_thread(false);
+  EXPECT_EQ(digest, "");
+  EXPECT_NE(root_.log_text().find("Error: std::string velarion_common::md5sum(const std::string&): digest failed. File: " +
+                                  file),
+            std::string::npos)
+      << root_.log_text();
 }
 
 }  // namespace

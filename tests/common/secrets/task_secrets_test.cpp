@@ -103,4 +103,37 @@ TEST_F(SecretFiles, DeleteErrorsAreLoggedNotThrown) {
   EXPECT_NE(log.find("Warning: void velarion_common::delete_secret("), std::string::npos) << log;
 }
 
+// Names with "/" or ".." reached paths outside the tasks directory: a
+// secret written over any file the process may write, any file removed.
+TEST_F(SecretFiles, NamesLeadingOutsideTheTasksDirectoryAreRefused) {
+  ASSERT_TRUE(write_secret("kept", "t.key"));
+  const fs::path outside = root_.path() / "outside";
+  std::ofstream(outside) << "not a secret\n";
+  const std::string names[] = {"../../outside", "../tasks/t.key", "sub/t.key", "/etc/passwd", "..", ".", "",
+                               std::string("t.key\0/../../outside", 20)};
+  for (const std::string& name : names) {
+    const std::size_t before = root_.log_text().size();
+    EXPECT_FALSE(write_secret("s3cr3t", name)) << name;
+    delete_secret(name);
+    const std::string logged = root_.log_text().substr(before);
+    EXPECT_NE(logged.find("Warning: bool velarion_common::write_secret(const std::string&, const std::string&): "
+                          "refused the file name"),
+              std::string::npos)
+        << name << ": " << logged;
+    EXPECT_NE(logged.find("Warning: void velarion_common::delete_secret(const std::string&): refused the file name"),
+              std::string::npos)
+        << name << ": " << logged;
+    EXPECT_EQ(logged.find("s3cr3t"), std::string::npos) << "no secret in the log";
+  }
+  EXPECT_EQ(vx_test::logged_root::read(outside), "not a secret\n");
+  EXPECT_EQ(vx_test::logged_root::read(tasks() / "t.key"), "kept\n");
+  EXPECT_TRUE(fs::is_directory(tasks()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(tasks()), fs::directory_iterator()), 1) << "nothing written inside";
+
+  // Dots inside a name stay inside the directory.
+  ASSERT_TRUE(write_secret("x", "task..7.key"));
+  delete_secret("task..7.key");
+  EXPECT_FALSE(fs::exists(tasks() / "task..7.key"));
+}
+
 }  // namespace
