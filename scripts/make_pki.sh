@@ -1,18 +1,69 @@
-#!/usr/bin/env bash
+#!/bin/bash
 # Creates a development PKI under an installation root:
 #   keys/rootCA/serverRootCACert.crt  (+ serverRootCAKey.key)  the authority
 #   keys/peer/peerCert.crt, keys/peer/peerKey.key               the reference peer
 #   keys/vxm/vxmCert.crt,   keys/vxm/vxmKey.key                 the management client
-# Usage: scripts/make_pki.sh ROOT   (ROOT defaults to $VELARION_ROOT)
-# For development and tests only: the keys are unencrypted.
+# For development, demonstrations and tests only: the keys are unencrypted.
+# Installed as the command vx_dev_pki (manual page vx_dev_pki(1)); the tests
+# and the demo run this file from the source tree.
 set -euo pipefail
 
-root=${1:-${VELARION_ROOT:-}}
+name=$(basename "$0")
+usage() {
+  cat <<EOF
+Usage: $name [--force] [ROOT]
+Makes an unencrypted development PKI under the installation root ROOT
+(default: \$VELARION_ROOT): an authority, a certificate and key for the
+reference peer vxm_peer and one for the management client vx_command.
+  --force     replace keys that ROOT already holds
+  -h, --help  print this help
+EOF
+}
+
+force=0
+root=""
+while (($# > 0)); do
+  case $1 in
+    -h | --help) usage; exit 0 ;;
+    --force) force=1 ;;
+    -*) echo "$name: unknown option $1" >&2; usage >&2; exit 2 ;;
+    *)
+      if [[ -n "$root" ]]; then
+        echo "$name: one installation root only" >&2
+        usage >&2
+        exit 2
+      fi
+      root=$1
+      ;;
+  esac
+  shift
+done
+root=${root:-${VELARION_ROOT:-}}
 if [[ -z "$root" ]]; then
-  echo "usage: $0 ROOT" >&2
+  echo "$name: no installation root: give ROOT or set VELARION_ROOT" >&2
+  usage >&2
   exit 2
 fi
+
 keys="$root/keys"
+files=("$keys/rootCA/serverRootCAKey.key" "$keys/rootCA/serverRootCACert.crt"
+       "$keys/peer/peerKey.key" "$keys/peer/peerCert.crt"
+       "$keys/vxm/vxmKey.key" "$keys/vxm/vxmCert.crt")
+# An installation's keys are not replaced by mistake: the certificates that
+# its authority signed would stop working.
+if ((force == 0)); then
+  for file in "${files[@]}"; do
+    if [[ -e "$file" ]]; then
+      echo "$name: $file exists; --force replaces the keys under $keys" >&2
+      exit 1
+    fi
+  done
+fi
+
+if ! command -v openssl > /dev/null; then
+  echo "$name: the openssl command is needed" >&2
+  exit 1
+fi
 mkdir -p "$keys/rootCA" "$keys/peer" "$keys/vxm"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,21 +1,40 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, testing and benchmarking need.
+# Installs the Debian 12 packages that building needs.
+#   scripts/setup.sh          everything: the tools, the tests, sanitizers,
+#                             fuzzers, benchmarks, packages and their checks
+#   scripts/setup.sh --tools  only what building and installing the tools
+#                             and the library needs (cmake -DVX_BUILD_TESTS=OFF)
 # Idempotent: asks dpkg first and calls apt-get only for what is missing.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config git
+tools_packages=(
+  build-essential cmake ninja-build pkg-config
   qtbase5-dev
-  libboost1.81-all-dev libboost-json1.81-dev
+  libboost1.81-dev libboost-system1.81-dev libboost-serialization1.81-dev
+  libboost-filesystem1.81-dev libboost-regex1.81-dev libboost-json1.81-dev
   libssl-dev openssl
   libspdlog-dev libfmt-dev
-  libbotan-2-dev libengine-gost-openssl
+  libbotan-2-dev
+)
+test_packages=(
+  git
+  libboost1.81-all-dev
+  libengine-gost-openssl
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   time procps
   tar e2fsprogs genisoimage socat jq man-db groff-base strace
-  dpkg-dev file
+  dpkg-dev file lintian debootstrap
 )
+
+case ${1:-} in
+  "") packages=("${tools_packages[@]}" "${test_packages[@]}") ;;
+  --tools) packages=("${tools_packages[@]}") ;;
+  *)
+    echo "usage: $0 [--tools]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

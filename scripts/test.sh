@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every
-# test: the normal build, the AddressSanitizer+UndefinedBehaviorSanitizer
-# build, the logging tests under ThreadSanitizer and a short run of each
-# fuzzer. Exits non-zero on the first failure.
+# test: the normal build, its Debian packages on a minimal Debian system (the
+# clean room), the AddressSanitizer+UndefinedBehaviorSanitizer build, the
+# logging tests under ThreadSanitizer and a short run of each fuzzer. Exits
+# non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,9 @@ configure_build_test() {
 
 section "normal build"
 configure_build_test build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+section "clean room (the packages on a minimal Debian system)"
+bash scripts/clean_room.sh build
 
 section "sanitizer build (address, undefined)"
 configure_build_test build-asan -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=address,undefined

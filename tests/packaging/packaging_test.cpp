@@ -10,9 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <boost/regex.hpp>
 #include <gtest/gtest.h>
 
 #include "tests/support/process.h"
@@ -56,6 +59,7 @@ class Packaging : public ::testing::Test {
     directory_ = new fs::path(vx_test::make_temp_directory("vx_packaging_"));
     try {
       build_fresh_tree((*directory_ / "build").string());
+      if (setup_failure_.empty()) make_packages();
     } catch (const std::exception& e) {
       setup_failure_ = e.what();
     }
@@ -75,12 +79,39 @@ class Packaging : public ::testing::Test {
     if (built.exit_status != 0) setup_failure_ = "build failed: " + describe(built);
   }
 
+  // The Debian packages of the fresh tree, made once for the tests that
+  // read them; empty paths when cpack failed (packaging_failure_ says why).
+  static void make_packages() {
+    const std::string packages = path("packages").string();
+    const auto packed = run_process(
+        VX_TEST_CPACK, {"--config", path("build/CPackConfig.cmake").string(), "-G", "DEB", "-B", packages}, {},
+        long_bound);
+    if (packed.exit_status != 0) {
+      packaging_failure_ = "cpack failed: " + describe(packed);
+      return;
+    }
+    tools_package_ = new fs::path(package_file(packages, "velarion-tools_"));
+    development_package_ = new fs::path(package_file(packages, "libvelarion-dev_"));
+    if (tools_package_->empty() || development_package_->empty()) packaging_failure_ = "no packages: " + packed.out;
+  }
+
+  // The one .deb file of `directory` whose name starts with `prefix`.
+  static fs::path package_file(const fs::path& directory, const std::string& prefix) {
+    for (const auto& entry : fs::directory_iterator(directory)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(prefix, 0) == 0 && entry.path().extension() == ".deb") return entry.path();
+    }
+    return {};
+  }
+
   static void TearDownTestSuite() {
     if (directory_ == nullptr) return;
     std::error_code ignored;
     fs::remove_all(*directory_, ignored);
     delete directory_;
-    directory_ = nullptr;
+    delete tools_package_;
+    delete development_package_;
+    directory_ = tools_package_ = development_package_ = nullptr;
   }
 
   void SetUp() override {
@@ -104,23 +135,33 @@ class Packaging : public ::testing::Test {
   }
 
   static fs::path* directory_;
+  static fs::path* tools_package_;
+  static fs::path* development_package_;
   static std::string skip_reason_;
   static std::string setup_failure_;
+  static std::string packaging_failure_;
 };
 
 fs::path* Packaging::directory_ = nullptr;
+fs::path* Packaging::tools_package_ = nullptr;
+fs::path* Packaging::development_package_ = nullptr;
 std::string Packaging::skip_reason_;
+std::string Packaging::packaging_failure_;
 std::string Packaging::setup_failure_;
 
 TEST_F(Packaging, InstallsAndAnotherProjectBuildsAgainstIt) {
   const fs::path prefix = path("prefix");
   const auto installed = run_process(VX_TEST_CMAKE, {"--install", path("build").string(), "--prefix", prefix.string()});
   ASSERT_EQ(installed.exit_status, 0) << describe(installed);
-  for (const char* file : {"bin/vx_command", "bin/vxm_peer", "bin/vx_devices", "share/man/man1/vx_command.1",
-                           "share/man/man1/vxm_peer.1", "share/man/man1/vx_devices.1",
-                           "share/bash-completion/completions/vx_command", "lib/libvx_logging.a",
-                           "lib/cmake/Velarion/VelarionConfig.cmake", "lib/pkgconfig/velarion.pc",
-                           "include/velarion/logging/log_wrapper.h", "include/velarion/base/version.h"}) {
+  const std::string libdir = VX_TEST_LIBDIR;
+  for (const std::string& file : std::vector<std::string>{
+           "bin/vx_command", "bin/vxm_peer", "bin/vx_devices", "bin/vx_dev_pki", "share/man/man1/vx_command.1.gz",
+        "share/man/man1/vxm_peer.1.gz", "share/man/man1/vx_devices.1.gz", "share/man/man1/vx_dev_pki.1.gz",
+        "share/bash-completion/completions/vx_command", "share/doc/velarion-tools/examples/demo.json",
+        "share/doc/velarion-tools/copyright", "share/doc/libvelarion-dev/changelog.gz",
+        libdir + "/libvx_logging.a", libdir + "/cmake/Velarion/VelarionConfig.cmake",
+        libdir + "/pkgconfig/velarion.pc", "include/velarion/logging/log_wrapper.h",
+        "include/velarion/base/version.h"}) {
     EXPECT_TRUE(fs::exists(prefix / file)) << file;
   }
 
@@ -139,7 +180,7 @@ TEST_F(Packaging, InstallsAndAnotherProjectBuildsAgainstIt) {
   {
     SCOPED_TRACE("pkg-config");
     child_environment environment;
-    environment.set["PKG_CONFIG_PATH"] = (prefix / "lib/pkgconfig").string();
+    environment.set["PKG_CONFIG_PATH"] = (prefix / libdir / "pkgconfig").string();
     const auto built = run_shell(std::string(VX_TEST_CXX_COMPILER) + " -std=c++17 '" VX_TEST_CONSUMER_DIR
                                  "/main.cpp' -o '" + path("consumer-pc").string() +
                                  "' $(pkg-config --cflags --libs velarion)",
@@ -149,36 +190,36 @@ TEST_F(Packaging, InstallsAndAnotherProjectBuildsAgainstIt) {
   }
 }
 
-// The one file of `directory` whose name starts with `prefix`.
-fs::path package_file(const fs::path& directory, const std::string& prefix) {
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind(prefix, 0) == 0 && entry.path().extension() == ".deb") return entry.path();
+// The words of `text` that `pattern` (one group) picks out.
+std::set<std::string> matches(const std::string& text, const std::string& pattern) {
+  std::set<std::string> found;
+  const boost::regex expression(pattern);
+  for (boost::sregex_iterator it(text.begin(), text.end(), expression), end; it != end; ++it) {
+    found.insert((*it)[1].str());
   }
-  return {};
+  return found;
+}
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 TEST_F(Packaging, DebianPackagesUnpackAndRun) {
-  const fs::path packages = path("packages");
-  const auto packed = run_process(
-      VX_TEST_CPACK, {"--config", path("build/CPackConfig.cmake").string(), "-G", "DEB", "-B", packages.string()}, {},
-      long_bound);
-  ASSERT_EQ(packed.exit_status, 0) << describe(packed);
-  const fs::path tools = package_file(packages, "velarion-tools_");
-  const fs::path development = package_file(packages, "libvelarion-dev_");
-  ASSERT_FALSE(tools.empty()) << packed.out;
-  ASSERT_FALSE(development.empty()) << packed.out;
+  ASSERT_EQ(packaging_failure_, "");
+  const fs::path tools = *tools_package_;
+  const fs::path development = *development_package_;
 
   // Generated from the shared libraries that the programs link (OpenSSL and
-  // Boost.Serialization are linked statically by default).
+  // Boost.Serialization are linked statically by default), and openssl for
+  // vx_dev_pki.
   const auto depends = run_process(VX_TEST_DPKG_DEB, {"--field", tools.string(), "Depends"});
   ASSERT_EQ(depends.exit_status, 0) << describe(depends);
-  for (const char* package : {"libc6", "libstdc++6", "libqt5core5a", "libboost-json1.81.0"}) {
+  for (const char* package : {"libc6", "libstdc++6", "libboost-json1.81.0", "openssl"}) {
     EXPECT_NE(depends.out.find(package), std::string::npos) << depends.out;
   }
-  const auto development_depends = run_process(VX_TEST_DPKG_DEB, {"--field", development.string(), "Depends"});
-  EXPECT_NE(development_depends.out.find("libboost-serialization1.81-dev"), std::string::npos)
-      << development_depends.out;
 
   const fs::path root = path("unpacked");
   for (const fs::path& package : {tools, development}) {
@@ -188,10 +229,49 @@ TEST_F(Packaging, DebianPackagesUnpackAndRun) {
   const auto help = run_process((root / "usr/bin/vx_command").string(), {"--help"});
   EXPECT_EQ(help.exit_status, 0) << describe(help);
   EXPECT_NE(help.err.find("Usage: vx_command <host>"), std::string::npos) << help.err;
-  for (const char* file : {"usr/bin/vxm_peer", "usr/bin/vx_devices", "usr/share/man/man1/vx_command.1",
-                           "usr/share/bash-completion/completions/vx_command",
-                           "usr/lib/cmake/Velarion/VelarionTargets.cmake", "usr/lib/pkgconfig/velarion.pc"}) {
+  const std::string libdir = "usr/" VX_TEST_LIBDIR;
+  for (const std::string& file : std::vector<std::string>{
+           "usr/bin/vxm_peer", "usr/bin/vx_devices", "usr/bin/vx_dev_pki", "usr/share/man/man1/vx_command.1.gz",
+        "usr/share/bash-completion/completions/vx_command", "usr/share/doc/velarion-tools/examples/demo.json",
+        libdir + "/cmake/Velarion/VelarionTargets.cmake", libdir + "/pkgconfig/velarion.pc"}) {
     EXPECT_TRUE(fs::exists(root / file)) << file;
+  }
+
+  // A clean system could not find the package when its configuration asked
+  // for a Boost component the package did not depend on.
+  const auto development_depends = run_process(VX_TEST_DPKG_DEB, {"--field", development.string(), "Depends"});
+  ASSERT_EQ(development_depends.exit_status, 0) << describe(development_depends);
+  const std::string config = read_file(root / libdir / "cmake/Velarion/VelarionConfig.cmake");
+  std::set<std::string> components;
+  for (const std::string& list : matches(config, R"(find_dependency\(Boost [^)]*COMPONENTS ([a-z_ ]+)\))")) {
+    const auto named = matches(list, "([a-z_]+)");
+    components.insert(named.begin(), named.end());
+  }
+  ASSERT_FALSE(components.empty()) << config;
+  const auto pc_libraries = matches(read_file(root / libdir / "pkgconfig/velarion.pc"), R"(-lboost_([a-z_]+))");
+  ASSERT_FALSE(pc_libraries.empty());
+  components.insert(pc_libraries.begin(), pc_libraries.end());
+  for (const std::string& component : components) {
+    const std::string package = "libboost-" + boost::regex_replace(component, boost::regex("_"), "-") + "1.81-dev";
+    EXPECT_NE(development_depends.out.find(package), std::string::npos)
+        << package << " for Boost." << component << " in " << development_depends.out;
+  }
+
+  for (const char* package : {"velarion-tools", "libvelarion-dev"}) {
+    const auto changelog =
+        run_process("/bin/gzip", {"-dc", (root / "usr/share/doc" / package / "changelog.gz").string()});
+    EXPECT_EQ(changelog.out.rfind(std::string("velarion (") + VX_TEST_VERSION + ")", 0), 0u)
+        << package << ": the changelog's latest entry is not for this version:\n" << changelog.out;
+  }
+}
+
+TEST_F(Packaging, LintianFindsNothingToWarnAbout) {
+  ASSERT_EQ(packaging_failure_, "");
+  ASSERT_STRNE(VX_TEST_LINTIAN, "") << "lintian is missing (bash scripts/setup.sh installs it)";
+  for (const fs::path* package : {tools_package_, development_package_}) {
+    const auto checked = run_process(VX_TEST_LINTIAN, {"--fail-on", "error,warning", package->string()}, {}, long_bound);
+    EXPECT_EQ(checked.exit_status, 0) << *package << "\n" << describe(checked);
+    EXPECT_EQ(matches(checked.out, R"(^([EW]: [^\n]*))").size(), 0u) << checked.out;
   }
 }
 
