@@ -24,7 +24,7 @@ test_packages=(
   clang-14 libclang-rt-14-dev
   time procps
   tar e2fsprogs genisoimage socat jq man-db groff-base strace
-  dpkg-dev file lintian debootstrap
+  dpkg-dev file lintian debootstrap wget
 )
 
 case ${1:-} in
