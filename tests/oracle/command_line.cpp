@@ -29,6 +29,8 @@ command_kind classify(const QStringList& arguments) {
       (arguments.front() == QLatin1String("-h") || arguments.front() == QLatin1String("--help"))) {
     return command_kind::help;
   }
+  if (arguments.size() == 1 && arguments.front() == QLatin1String("--version")) return command_kind::version;
+  if (!arguments.isEmpty() && arguments.front().startsWith(QLatin1Char('-'))) return command_kind::unknown_option;
   if (arguments.size() <= 3) return command_kind::wrong_count;
   return command_kind::request;
 }

@@ -10,10 +10,14 @@ namespace qt_oracle {
 inline constexpr const char* usage_text =
     "Usage: vx_command <host> '<message>' <velarion username> <velarion password> [args...]";
 
-enum class command_kind { help, wrong_count, request };
+enum class command_kind { help, version, unknown_option, wrong_count, request };
 
 // What the argument list (without the program name) asks for: a lone "-h" or
-// "--help" is help, three arguments or fewer are a wrong count.
+// "--help" is help, a lone "--version" the version. Any other first argument
+// that starts with "-" is an unknown option: no host starts with "-", and a
+// mistyped option would shift every field, so that the password would show
+// where the trace expects the user name. Otherwise three arguments or fewer
+// are a wrong count.
 command_kind classify(const QStringList& arguments);
 
 // The request: the message followed directly by user name, password and the
