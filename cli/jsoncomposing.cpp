@@ -1,22 +1,16 @@
 #include "cli/jsoncomposing.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
+#include <utility>
+
+#include "values/compact_json.h"
 
 namespace VXGUI {
 
-const QString RESULT_KEY = QStringLiteral("result");
-const QString RESULT_BODY_KEY = QStringLiteral("resultBody");
-
-QByteArray composeJsonFromResultPair(ResultPair pair) {
-  QJsonObject document;
-  document.insert(RESULT_KEY, QJsonValue(static_cast<int>(pair.first)));
-  document.insert(RESULT_BODY_KEY, QJsonValue::fromVariant(pair.second));
-  // The variant is not needed any more once converted: let it go before the
-  // text is written, which keeps the peak of large payloads down.
-  pair.second.clear();
-  return QJsonDocument(document).toJson(QJsonDocument::Compact);
+std::string composeJsonFromResultPair(ResultPair pair) {
+  vx_values::value_map document;
+  document.emplace(RESULT_KEY, vx_values::value(static_cast<int>(pair.first)));
+  document.emplace(RESULT_BODY_KEY, std::move(pair.second));
+  return vx_values::compact_json(vx_values::value(std::move(document)));
 }
 
 }  // namespace VXGUI

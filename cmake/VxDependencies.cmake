@@ -1,6 +1,5 @@
 # Third-party packages, all from Debian 12 (scripts/setup.sh installs them).
 find_package(Boost 1.81.0 EXACT REQUIRED CONFIG COMPONENTS system serialization filesystem regex json)
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core)
 find_package(OpenSSL 3 REQUIRED)
 find_package(Threads REQUIRED)
 find_package(spdlog REQUIRED)
@@ -11,6 +10,11 @@ pkg_check_modules(BOTAN2 REQUIRED IMPORTED_TARGET ${VX_BOTAN_MODULE})
 if(VX_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
+endif()
+# Qt 5 Core is the test-only oracle of the result document and the traces
+# (tests/oracle); no program or library that ships links it.
+if(VX_BUILD_TESTS OR VX_BUILD_FUZZERS OR VX_BUILD_BENCHMARKS)
+  find_package(Qt5 5.15 REQUIRED COMPONENTS Core)
 endif()
 if(VX_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
