@@ -167,7 +167,7 @@ message_filter filter_from_environment() {
   }
   const std::string conf = environment("QT_LOGGING_CONF");
   if (!conf.empty()) {
-    if (const auto content = read_file(conf)) filter.apply(*content, true);
+    if (const auto content = read_file(conf)) filter.apply(*content, false);
   }
   std::string rules = environment("QT_LOGGING_RULES");
   for (char& c : rules) {

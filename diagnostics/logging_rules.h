@@ -29,8 +29,8 @@ class message_filter {
 
   // Applies the rules of the UTF-8 text `rules` in order. With
   // `implicit_section` the text starts inside the section of rules (the
-  // variable and the QT_LOGGING_CONF file); without it, only the lines of a
-  // "[Rules]" section count (the qtlogging.ini files).
+  // variable); without it, only the lines of a "[Rules]" section count (the
+  // files).
   void apply(std::string_view rules, bool implicit_section);
 
  private:

@@ -117,7 +117,10 @@ TEST(DiagnosticsLoggingRules, FilesThenTheConfigurationFileThenTheVariable) {
   write(home / "user/QtProject/qtlogging.ini", "[Rules]\r\ndefault.debug=false\r\n");
   EXPECT_EQ(enabled(), "-i") << "the user's file hides the system-wide one";
 
-  write(home / "conf.ini", "default.debug=true\ndefault.info=false\n");
+  write(home / "plain.ini", "default.debug=true\n");
+  environment.set("QT_LOGGING_CONF", (home / "plain.ini").string());
+  EXPECT_EQ(enabled(), "-i") << "the configuration file needs its [Rules] section too";
+  write(home / "conf.ini", "[Rules]\ndefault.debug=true\ndefault.info=false\n");
   environment.set("QT_LOGGING_CONF", (home / "conf.ini").string());
   EXPECT_EQ(enabled(), "d-") << "the configuration file comes after the user's file";
 
