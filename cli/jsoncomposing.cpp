@@ -1,16 +1,17 @@
 #include "cli/jsoncomposing.h"
 
-#include <utility>
-
 #include "values/compact_json.h"
 
 namespace VXGUI {
 
 std::string composeJsonFromResultPair(ResultPair pair) {
-  vx_values::value_map document;
-  document.emplace(RESULT_KEY, vx_values::value(static_cast<int>(pair.first)));
-  document.emplace(RESULT_BODY_KEY, std::move(pair.second));
-  return vx_values::compact_json(vx_values::value(std::move(document)));
+  // The members in key order: "result" sorts before "resultBody". The
+  // payload is converted as a value of its own (values/compact_json.h).
+  std::string document = "{\"" + vx_values::to_utf8(RESULT_KEY) + "\":" + std::to_string(static_cast<int>(pair.first)) +
+                         ",\"" + vx_values::to_utf8(RESULT_BODY_KEY) + "\":";
+  vx_values::append_compact_json(document, pair.second);
+  document += '}';
+  return document;
 }
 
 }  // namespace VXGUI

@@ -16,13 +16,13 @@ constexpr const char* file_listing_columns[] = {"filename", "owner", "size",
                                                 "date",     "time",  "permissions"};
 
 // Keys are read in this order, so a node that lacks several is reported by
-// the first of them.
+// the first of them ("file_path" before "device", as the console read them).
 value_map granular_file(const ptree& node) {
   const char* const payload = "granular_restore_files";
   const auto read = [&](const char* key) { return tree_text(node, key, payload); };
   value_map file;
-  text device = read("device");
-  file[u"file_path"] = u"/" + device + read("file_path");
+  const text path = read("file_path");
+  file[u"file_path"] = u"/" + read("device") + path;
   file[u"id"] = read("id");
   file[u"repository_id"] = read("repository_id");
   file[u"size"] = read("size");

@@ -109,7 +109,10 @@ void append_exponent(std::string& out, const shortest_digits& d) {
   out += std::to_string(magnitude);
 }
 
-void append_value(std::string& out, const value& v) {
+// `in_container`: `v` is inside a list or a map, where bytes keep what follows a
+// NUL (the console converted the payload itself and the elements of its
+// containers by two different routes).
+void append_value(std::string& out, const value& v, bool in_container) {
   switch (v.type()) {
     case value::kind::null:
       out += "null";
@@ -146,7 +149,7 @@ void append_value(std::string& out, const value& v) {
       for (const value& element : v.as_list()) {
         if (!first) out += ',';
         first = false;
-        append_value(out, element);
+        append_value(out, element, true);
       }
       out += ']';
       break;
@@ -159,14 +162,14 @@ void append_value(std::string& out, const value& v) {
         first = false;
         append_string(out, key);
         out += ':';
-        append_value(out, element);
+        append_value(out, element, true);
       }
       out += '}';
       break;
     }
     case value::kind::bytes: {
-      const std::string& bytes = v.as_bytes().bytes;
-      const text decoded = from_utf8(std::string_view(bytes).substr(0, bytes.find('\0')));
+      const std::string_view bytes = v.as_bytes().bytes;
+      const text decoded = from_utf8(in_container ? bytes : bytes.substr(0, bytes.find('\0')));
       if (decoded.empty()) {
         out += "null";
       } else {
@@ -218,6 +221,6 @@ std::string compact_json(const value& v) {
   return out;
 }
 
-void append_compact_json(std::string& out, const value& v) { append_value(out, v); }
+void append_compact_json(std::string& out, const value& v) { append_value(out, v, false); }
 
 }  // namespace vx_values

@@ -12,8 +12,9 @@
 //    same number: whole numbers up to 2^64 in plain digits, others in plain
 //    digits or with an exponent ("1e+20", "1.5e-07"), whichever is shorter;
 //    a value that is not finite as null;
-//  - bytes as the string of their UTF-8 text up to the first NUL, or null
-//    when that text is empty.
+//  - bytes as the string of their UTF-8 text, or null when that text is
+//    empty; the value itself (the result's payload) is cut at its first NUL
+//    byte, bytes inside a list or map are not.
 
 #include <string>
 

@@ -20,6 +20,8 @@ text tr(std::string_view source);
 // never searched for placeholders. A message without a placeholder comes
 // back unchanged.
 text arg(text_view message, text_view value);
+// The same with the number in decimal; "%L1" takes it without the grouping
+// of digits a locale would add.
 text arg(text_view message, long long number);
 
 // Several values at once: the lowest placeholder number takes the first

@@ -17,8 +17,8 @@ using value_list = std::vector<value>;
 // Keys in the order of their UTF-16 code units, the order the document prints.
 using value_map = std::map<text, value>;
 
-// Bytes that the document shows as text: decoded from UTF-8 up to the first
-// NUL byte, and as null when that text is empty.
+// Bytes that the document shows as text decoded from UTF-8, and as null when
+// that text is empty (see compact_json.h for a NUL byte).
 struct byte_string {
   std::string bytes;
 };

@@ -254,6 +254,12 @@ TEST(RepliesGranularRestore, MissingKeyIsAFailureNamingIt) {
   EXPECT_EQ(result.first, Failure);
   EXPECT_EQ(utf8_of(result.second),
             R"(A node of the payload granular_restore_files lacks the key "repository_created_at")");
+
+  // With several keys missing, the message names the first the row reads.
+  vxm_payloads bare;
+  bare.granular_restore_files.push_back({"", leaves({{"id", "1"}})});
+  EXPECT_EQ(utf8_of(run("SEND FILES FOR GRANULAR RESTORE", bare).second),
+            R"(A node of the payload granular_restore_files lacks the key "file_path")");
 }
 
 TEST(RepliesEntities, WrittenAsPrettyPropertyTreeJson) {

@@ -30,13 +30,17 @@ TEST(ValuesCompactJson, EveryKindNestedWithKeysInUnitOrder) {
   EXPECT_EQ(compact_json(value(4294967295u)), "4294967295");
 }
 
-TEST(ValuesCompactJson, BytesAreTextUpToTheFirstNulOrNull) {
+TEST(ValuesCompactJson, BytesAreTextOrNullAndOnlyThePayloadItselfEndsAtANul) {
   EXPECT_EQ(compact_json(value(byte_string{"{\"a\":1}"})), R"("{\"a\":1}")");
   EXPECT_EQ(compact_json(value(byte_string{std::string("ab\0cd", 5)})), R"("ab")");
   EXPECT_EQ(compact_json(value(byte_string{std::string("\0cd", 3)})), "null");
   EXPECT_EQ(compact_json(value(byte_string{""})), "null");
   EXPECT_EQ(compact_json(value(byte_string{"\xef\xbb\xbf"})), "null");
   EXPECT_EQ(compact_json(value(byte_string{"a\xff"})), "\"a\xef\xbf\xbd\"");
+  // Inside a list or a map the bytes after a NUL stay.
+  EXPECT_EQ(compact_json(value(value_list{value(byte_string{std::string("ab\0cd", 5)}), value(byte_string{""})})),
+            R"(["ab\u0000cd",null])");
+  EXPECT_EQ(compact_json(value(value_map{{u"k", value(byte_string{std::string("\0", 1)})}})), R"({"k":"\u0000"})");
 }
 
 TEST(ValuesCompactJson, StringsEscapeQuotesBackslashesAndControlsOnly) {
