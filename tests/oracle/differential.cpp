@@ -1,5 +1,6 @@
 #include "tests/oracle/differential.h"
 
+#include <cstdio>
 #include <string_view>
 
 #include <QString>
@@ -7,11 +8,11 @@
 
 #include "diagnostics/debug_quoting.h"
 #include "diagnostics/message_log.h"
+#include "cli/jsoncomposing.h"
 #include "replies/reply_interpretation.h"
 #include "tests/oracle/jsoncomposing.h"
 #include "tests/oracle/reply_interpretation.h"
 #include "tests/oracle/traces.h"
-#include "values/compact_json.h"
 
 namespace vx_differential {
 
@@ -24,6 +25,24 @@ std::string& qt_captured() {
 
 // What Qt's default handler writes: the formatted message, its local
 // 8-bit form, a line end.
+}  // namespace
+
+std::string printable(const std::string& bytes) {
+  std::string out;
+  for (const unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      out += escaped;
+    }
+  }
+  return out;
+}
+
+namespace {
+
 void capture(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   const QString formatted = qFormatLogMessage(type, context, message);
   if (formatted.isNull()) return;
@@ -33,13 +52,6 @@ void capture(QtMsgType type, const QMessageLogContext& context, const QString& m
 }
 
 
-// The result document of the Qt-free side, as cli/jsoncomposing writes it.
-std::string document_of(const VXGUI::ResultPair& pair) {
-  vx_values::value_map document;
-  document[u"result"] = vx_values::value(static_cast<int>(pair.first));
-  document[u"resultBody"] = pair.second;
-  return vx_values::compact_json(vx_values::value(std::move(document)));
-}
 
 }  // namespace
 
@@ -50,7 +62,7 @@ outcome qt_free(const std::string& reply, const std::string& request, const vxm_
   vxm_payloads own = payloads;
   // The reply trace comes before the interpretation, as in the request layer.
   vx_diagnostics::debug(u"From server:  " + vx_diagnostics::quoted(vx_values::from_utf8(reply)));
-  out.document = document_of(VXGUI::interpretReply(reply, request, own));
+  out.document = VXGUI::composeJsonFromResultPair(VXGUI::interpretReply(reply, request, own));
   vx_diagnostics::set_message_sink(std::move(previous));
   return out;
 }

@@ -24,6 +24,9 @@ outcome qt_oracle(const std::string& reply, const std::string& request, const vx
 // `payloads`); otherwise both sides' bytes, for a failure message.
 std::string difference(const std::string& reply, const std::string& request, const vxm_payloads& payloads);
 
+// `bytes` with everything but printable ASCII as \xHH, for messages.
+std::string printable(const std::string& bytes);
+
 // What Qt's default handler writes to standard error while `run` runs.
 std::string oracle_messages(const std::function<void()>& run);
 
