@@ -83,8 +83,11 @@ text masked_request(const text_list& arguments) {
     for (auto at = user_starts.begin(); at != user_starts.end(); ++at) grown = join_mask(*at) || grown;
     for (auto at = user_starts.rbegin(); at != user_starts.rend(); ++at) grown = join_mask(*at) || grown;
   }
+  // An occurrence across the place of an empty password field would hide
+  // that place (and once made the trace run past the end of the request).
   auto user_at = [&](int i) {
     if (user.empty() || request.compare(static_cast<std::size_t>(i), user.size(), user) != 0) return false;
+    if (i < password_start && i + size_of(user) > password_start) return false;
     for (int k = i; k < i + size_of(user); ++k) {
       if (in_fields(k) || is_secret(k)) return false;
     }

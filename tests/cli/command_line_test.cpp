@@ -82,6 +82,9 @@ TEST(CliMaskedTrace, ReplacesUserAndPasswordEverywhere) {
       // Overlapping occurrences of the password are masked as one run.
       {args({"h", "aaa", "u", "aa"}), "******username:PWD_SEPARATE:******"},
       {args({"h", "M", "u", ""}), "Musername:PWD_SEPARATE:******"},
+      // A user name that spans the place of an empty password once made the
+      // trace read past the end of the request.
+      {args({"h", "M", "E::", "", "x"}), "Musername:PWD_SEPARATE:******:PWD_SEPARATE:x"},
       {args({"h", "M", "", "pw"}), "M:PWD_SEPARATE:******"},
   };
   for (const row& r : rows) {

@@ -29,6 +29,7 @@
 #include "diagnostics/debug_quoting.h"
 #include "diagnostics/logging_rules.h"
 #include "diagnostics/message_log.h"
+#include "records/wire_texts.h"
 #include "replies/dispatch_order.h"
 #include "replies/extraction.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -329,11 +330,24 @@ void traces(FuzzedDataProvider& in) {
        std::to_string(static_cast<int>(qt_oracle::classify(theirs))));
   if (arguments.size() < 4) return;
   same("request", vx_values::to_utf8(vx_cli::compose_request(ours)), qt_oracle::compose_request(theirs).toUtf8().toStdString());
+  // The oracle reads past the end of the request (and crashes) when the
+  // user name spans the place of an empty password: the sound trace has no
+  // counterpart there.
+  const text request = vx_cli::compose_request(ours);
+  const std::size_t password_at =
+      ours[1].size() + ours[2].size() + std::char_traits<char>::length(vx_wire::item_separator);
+  bool oracle_faults = false;
+  if (ours[3].empty() && !ours[2].empty()) {
+    for (std::size_t at = request.find(ours[2]); at != text::npos; at = request.find(ours[2], at + 1)) {
+      oracle_faults = oracle_faults || (at < password_at && at + ours[2].size() > password_at);
+    }
+  }
   std::string written;
   auto previous = vx_diagnostics::set_message_sink(
       [&](vx_diagnostics::message_type, std::string_view line) { written += line; });
   vx_cli::request_trace(vx_cli::masked_request(ours)).wait();
   vx_diagnostics::set_message_sink(std::move(previous));
+  if (oracle_faults) return;
   same("request trace", written,
        vx_differential::oracle_messages([&] { qt_oracle::write_request_trace(qt_oracle::masked_request(theirs)); }));
 }
