@@ -23,8 +23,11 @@ QVariantMap granular_file(const ptree& node) {
   const char* const payload = "granular_restore_files";
   const auto text = [&](const char* key) { return tree_text(node, key, payload); };
   QVariantMap file;
-  file.insert(QStringLiteral("file_path"),
-              QStringLiteral("/") + text("device") + text("file_path"));
+  // The original left the order of the two reads to the compiler; the
+  // shipped (GCC) build read "file_path" first, and so must every build of
+  // the oracle.
+  const QString path = text("file_path");
+  file.insert(QStringLiteral("file_path"), QStringLiteral("/") + text("device") + path);
   file.insert(QStringLiteral("id"), text("id"));
   file.insert(QStringLiteral("repository_id"), text("repository_id"));
   file.insert(QStringLiteral("size"), text("size"));
