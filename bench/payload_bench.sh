@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Large payloads end to end against the local vxm_peer (time and peak memory
 # of vx_command), and in the same run the two stages the design requires on
-# the same bytes: Boost's text_iarchive decoding alone and the Qt result
+# the same bytes: Boost's text_iarchive decoding alone and the result
 # document alone. Each figure is the best of three runs.
 # Usage: bench/payload_bench.sh [build-dir]   (default build-bench, Release)
 set -euo pipefail
@@ -45,7 +45,7 @@ end_to_end() {
 }
 stage() { for _ in 1 2 3; do "$build/payload_bench" "$1" "$2" "$work/$2.full" 2>/dev/null; done | best; }
 
-printf '%-13s %9s %8s %8s %8s %8s %7s %9s %9s\n' payload "MB" "e2e s" "decode" "Qt doc" "e2e/sum" "full/half" "peak MB" "peak/size"
+printf '%-13s %9s %8s %8s %8s %8s %7s %9s %9s\n' payload "MB" "e2e s" "decode" "doc" "e2e/sum" "full/half" "peak MB" "peak/size"
 for item in "${kinds[@]}"; do
   read -r kind count <<< "$item"
   bytes=$(stat -c %s "$work/$kind.full")

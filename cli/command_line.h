@@ -2,10 +2,13 @@
 // The command line of vx_command: argument checks, the request text and its
 // masked trace.
 
-#include <QString>
-#include <QStringList>
+#include "values/text.h"
+#include "values/text_operations.h"
 
 namespace vx_cli {
+
+using vx_values::text;
+using vx_values::text_list;
 
 inline constexpr const char* usage_text =
     "Usage: vx_command <host> '<message>' <velarion username> <velarion password> [args...]";
@@ -18,11 +21,11 @@ enum class command_kind { help, version, unknown_option, wrong_count, request };
 // mistyped option would shift every field, so that the password would show
 // where the trace expects the user name. Otherwise three arguments or fewer
 // are a wrong count.
-command_kind classify(const QStringList& arguments);
+command_kind classify(const text_list& arguments);
 
 // The request: the message followed directly by user name, password and the
 // further arguments joined by ":PWD_SEPARATE:". Needs four arguments or more.
-QString compose_request(const QStringList& arguments);
+text compose_request(const text_list& arguments);
 
 // The request as the trace shows it. The user-name field always shows as
 // "username" and the password field as "******" (an empty password too), so
@@ -30,6 +33,6 @@ QString compose_request(const QStringList& arguments);
 // belongs to an occurrence of the password becomes "******", an occurrence of
 // the user name that overlaps such a run is masked with it, and every other
 // occurrence of the user name becomes "username".
-QString masked_request(const QStringList& arguments);
+text masked_request(const text_list& arguments);
 
 }  // namespace vx_cli

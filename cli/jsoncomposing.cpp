@@ -1,22 +1,17 @@
 #include "cli/jsoncomposing.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
+#include "values/compact_json.h"
 
 namespace VXGUI {
 
-const QString RESULT_KEY = QStringLiteral("result");
-const QString RESULT_BODY_KEY = QStringLiteral("resultBody");
-
-QByteArray composeJsonFromResultPair(ResultPair pair) {
-  QJsonObject document;
-  document.insert(RESULT_KEY, QJsonValue(static_cast<int>(pair.first)));
-  document.insert(RESULT_BODY_KEY, QJsonValue::fromVariant(pair.second));
-  // The variant is not needed any more once converted: let it go before the
-  // text is written, which keeps the peak of large payloads down.
-  pair.second.clear();
-  return QJsonDocument(document).toJson(QJsonDocument::Compact);
+std::string composeJsonFromResultPair(ResultPair pair) {
+  // The members in key order: "result" sorts before "resultBody". The
+  // payload is converted as a value of its own (values/compact_json.h).
+  std::string document = "{\"" + vx_values::to_utf8(RESULT_KEY) + "\":" + std::to_string(static_cast<int>(pair.first)) +
+                         ",\"" + vx_values::to_utf8(RESULT_BODY_KEY) + "\":";
+  vx_values::append_compact_json(document, pair.second);
+  document += '}';
+  return document;
 }
 
 }  // namespace VXGUI

@@ -1,18 +1,19 @@
 #pragma once
-// The result document: {"result":N,"resultBody":...} in Qt's compact JSON.
+// The result document: {"result":N,"resultBody":...} in compact JSON.
 
-#include <QByteArray>
-#include <QString>
+#include <string>
+#include <string_view>
 
 #include "replies/server_reply.h"
 
 namespace VXGUI {
 
-extern const QString RESULT_KEY;       // "result"
-extern const QString RESULT_BODY_KEY;  // "resultBody"
+inline constexpr std::u16string_view RESULT_KEY = u"result";
+inline constexpr std::u16string_view RESULT_BODY_KEY = u"resultBody";
 
 // The compact document (UTF-8, no line break) for `pair`: "result" is the
-// outcome as a number, "resultBody" the payload by QJsonValue::fromVariant.
-QByteArray composeJsonFromResultPair(ResultPair pair);
+// outcome as a number, "resultBody" the payload (values/compact_json.h). The
+// members are in key order, so "result" comes first.
+std::string composeJsonFromResultPair(ResultPair pair);
 
 }  // namespace VXGUI

@@ -13,14 +13,19 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <QObject>
-
 #include "config/file_io.h"
 #include "config/secret_file_mode.h"
+#include "values/message_text.h"
+#include "values/number_text.h"
 
 namespace vx_cli {
 
 namespace {
+
+using vx_values::arg;
+using vx_values::args;
+using vx_values::text;
+using vx_values::tr;
 
 enum class line_status { line, end_of_input, too_long, nul_byte, read_error };
 
@@ -79,29 +84,29 @@ line_result read_line(int fd) {
   return result;
 }
 
-QString error_text(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+text error_text(int error) { return vx_values::from_utf8(std::strerror(error)); }
 
 // The messages of one source; `source` names it inside them.
-password_reading interpret(line_result line, const QString& source, const QString& ended) {
+password_reading interpret(line_result line, const text& source, const text& ended) {
   password_reading reading;
   switch (line.status) {
     case line_status::line:
-      reading.password = QString::fromUtf8(line.text.data(), static_cast<int>(line.text.size()));
+      reading.password = vx_values::from_utf8(line.text);
       wipe(line.text);
       break;
     case line_status::end_of_input:
       reading.failure = ended;
       break;
     case line_status::too_long:
-      reading.failure = QObject::tr("The password from %1 is longer than %2 bytes")
-                            .arg(source)
-                            .arg(static_cast<qulonglong>(password_max_bytes));
+      // Both values at once: a file name that holds "%2" stays as it is.
+      reading.failure = args(tr("The password from %1 is longer than %2 bytes"),
+                             {source, vx_values::decimal(static_cast<unsigned long long>(password_max_bytes))});
       break;
     case line_status::nul_byte:
-      reading.failure = QObject::tr("The password from %1 holds a NUL byte").arg(source);
+      reading.failure = arg(tr("The password from %1 holds a NUL byte"), source);
       break;
     case line_status::read_error:
-      reading.failure = QObject::tr("Cannot read the password from %1: %2").arg(source, error_text(line.error));
+      reading.failure = args(tr("Cannot read the password from %1: %2"), {source, error_text(line.error)});
       break;
   }
   return reading;
@@ -121,15 +126,15 @@ extern "C" void restore_terminal_and_die(int signal_number) {
 }  // namespace
 
 password_reading read_password_file(const std::string& path) {
-  const QString name = QString::fromLocal8Bit(path.c_str());
+  const text name = vx_values::from_utf8(path);
   const velarion::file_descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) {
     password_reading reading;
-    reading.failure = QObject::tr("Cannot read the password file %1: %2").arg(name, error_text(errno));
+    reading.failure = args(tr("Cannot read the password file %1: %2"), {name, error_text(errno)});
     return reading;
   }
-  password_reading reading = interpret(read_line(file.get()), QObject::tr("the password file %1").arg(name),
-                                       QObject::tr("The password file %1 is empty").arg(name));
+  password_reading reading = interpret(read_line(file.get()), arg(tr("the password file %1"), name),
+                                       arg(tr("The password file %1 is empty"), name));
   // Pipes and other special files carry no meaningful mode.
   struct stat status {};
   if (::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode)) {
@@ -141,16 +146,16 @@ password_reading read_password_file(const std::string& path) {
 password_reading read_password_descriptor(int fd) {
   if (fd < 0 || ::fcntl(fd, F_GETFD) < 0) {
     password_reading reading;
-    reading.failure = QObject::tr("The password descriptor %1 is not open").arg(fd);
+    reading.failure = arg(tr("The password descriptor %1 is not open"), fd);
     return reading;
   }
-  return interpret(read_line(fd), QObject::tr("descriptor %1").arg(fd),
-                   QObject::tr("The password descriptor %1 gave no password (end of input)").arg(fd));
+  return interpret(read_line(fd), arg(tr("descriptor %1"), fd),
+                   arg(tr("The password descriptor %1 gave no password (end of input)"), fd));
 }
 
 password_reading read_password_standard_input(int fd, int prompt_fd) {
-  const QString source = QObject::tr("standard input");
-  const QString ended = QObject::tr("Standard input ended before a password line");
+  const text source = tr("standard input");
+  const text ended = tr("Standard input ended before a password line");
   struct termios quiet;
   if (::tcgetattr(fd, &saved_terminal) != 0) return interpret(read_line(fd), source, ended);
 
@@ -195,8 +200,8 @@ password_reading read_password() {
     if (*end != '\0' || errno != 0 || number < 0 || number > INT32_MAX ||
         !(descriptor[0] >= '0' && descriptor[0] <= '9')) {
       password_reading reading;
-      reading.failure = QObject::tr("%1 must be the number of an open file descriptor, not: %2")
-                            .arg(QLatin1String(password_fd_variable), QString::fromLocal8Bit(descriptor));
+      reading.failure = args(tr("%1 must be the number of an open file descriptor, not: %2"),
+                             {vx_values::latin1(password_fd_variable), vx_values::from_utf8(descriptor)});
       return reading;
     }
     return read_password_descriptor(static_cast<int>(number));
@@ -204,8 +209,8 @@ password_reading read_password() {
   return read_password_standard_input();
 }
 
-std::optional<QString> resolve_password_argument(QStringList& arguments, std::string* warning) {
-  if (arguments.at(3) != QLatin1String(password_placeholder)) return std::nullopt;
+std::optional<text> resolve_password_argument(vx_values::text_list& arguments, std::string* warning) {
+  if (arguments.at(3) != vx_values::latin1(password_placeholder)) return std::nullopt;
   password_reading reading = read_password();
   if (warning != nullptr) *warning = reading.warning;
   if (!reading.password) return reading.failure;

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include <QString>
-#include <QStringList>
+#include "values/text.h"
+#include "values/text_operations.h"
 
 namespace vx_cli {
 
@@ -28,8 +28,8 @@ inline constexpr std::size_t password_max_bytes = 4096;
 
 // A password, or why there is none.
 struct password_reading {
-  std::optional<QString> password;  // set on success
-  QString failure;                  // set otherwise
+  std::optional<vx_values::text> password;  // set on success
+  vx_values::text failure;                  // set otherwise
   std::string warning;              // set when others may read the source file
 };
 
@@ -55,6 +55,7 @@ password_reading read_password();
 // read_password() in its place. Returns the failure message when reading
 // failed; `arguments` is then unchanged. A warning about the source, if any,
 // goes to `*warning` when given. Needs four arguments or more.
-std::optional<QString> resolve_password_argument(QStringList& arguments, std::string* warning = nullptr);
+std::optional<vx_values::text> resolve_password_argument(vx_values::text_list& arguments,
+                                                         std::string* warning = nullptr);
 
 }  // namespace vx_cli

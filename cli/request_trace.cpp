@@ -3,21 +3,26 @@
 #include <system_error>
 #include <utility>
 
-#include <QDebug>
+#include "diagnostics/debug_quoting.h"
+#include "diagnostics/message_log.h"
 
 namespace vx_cli {
 
 namespace {
 
-void write_trace(const QString& masked_request) { qDebug() << "To server: " << masked_request; }
+// The console's debug stream put a blank between the label and the quoted text.
+void write_trace(const vx_values::text& masked_request) {
+  vx_diagnostics::debug(u"To server:  " + vx_diagnostics::quoted(masked_request));
+}
 
 }  // namespace
 
-request_trace::request_trace(QString masked_request) {
+request_trace::request_trace(vx_values::text masked_request) {
+  const auto job = [text = std::move(masked_request)] { write_trace(text); };
   try {
-    writer_ = std::thread([text = std::move(masked_request)] { write_trace(text); });
+    writer_ = std::thread(job);
   } catch (const std::system_error&) {
-    write_trace(masked_request);
+    job();
   }
 }
 

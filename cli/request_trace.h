@@ -1,13 +1,12 @@
 #pragma once
-// The trace of the request ("To server: " and the masked request) in the Qt
-// debug log, written on a thread of its own: setting up Qt's logging (rule
-// files, the text codec) then overlaps the TLS set-up of the exchange
-// instead of delaying it. The order on standard error is kept: wait() comes
+// The trace of the request ("To server: " and the masked request) on
+// standard error, written on a thread of its own so that it overlaps the TLS
+// set-up of the exchange. The order on standard error is kept: wait() comes
 // before anything is written about the reply.
 
 #include <thread>
 
-#include <QString>
+#include "values/text.h"
 
 namespace vx_cli {
 
@@ -15,7 +14,7 @@ class request_trace {
  public:
   // Starts writing `masked_request`; writes it at once, on the calling
   // thread, when no thread can be started.
-  explicit request_trace(QString masked_request);
+  explicit request_trace(vx_values::text masked_request);
   // Waits for the trace.
   ~request_trace();
   request_trace(const request_trace&) = delete;

@@ -1,6 +1,5 @@
 # Third-party packages, all from Debian 12 (scripts/setup.sh installs them).
 find_package(Boost 1.81.0 EXACT REQUIRED CONFIG COMPONENTS system serialization filesystem regex json)
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core)
 find_package(OpenSSL 3 REQUIRED)
 find_package(Threads REQUIRED)
 find_package(spdlog REQUIRED)
@@ -12,6 +11,11 @@ if(VX_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()
+# Qt 5 Core is the test-only oracle of the result document and the traces
+# (tests/oracle); no program or library that ships links it.
+if(VX_BUILD_TESTS OR VX_BUILD_FUZZERS OR VX_BUILD_BENCHMARKS)
+  find_package(Qt5 5.15 REQUIRED COMPONENTS Core)
+endif()
 if(VX_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()
@@ -20,9 +24,9 @@ endif()
 # can carry OpenSSL and Boost.Serialization as static archives, which Debian
 # ships: every shared library a process loads costs start-up symbol look-ups
 # and page faults, and vx_command starts once per request. The programs then
-# need a rebuild to take a security update of those two libraries; packagers
+# need a rebuild to take a security update of those libraries; packagers
 # who want the updates to reach them directly turn this off.
-option(VX_STATIC_CLIENT_LIBS "Link OpenSSL (TLS) and Boost.Serialization statically into the programs" ON)
+option(VX_STATIC_CLIENT_LIBS "Link OpenSSL (TLS) and Boost.Serialization statically into the programs, and the C++ runtime into vx_command" ON)
 
 add_library(vx_openssl_tls INTERFACE)
 add_library(vx_boost_serialization INTERFACE)
@@ -36,6 +40,16 @@ if(VX_STATIC_CLIENT_LIBS)
 else()
   target_link_libraries(vx_openssl_tls INTERFACE OpenSSL::SSL OpenSSL::Crypto)
   target_link_libraries(vx_boost_serialization INTERFACE Boost::serialization)
+endif()
+
+# With those two static, vx_command links no C++ shared library but the C++
+# runtime itself; taking the runtime (libstdc++, libgcc) into the program as
+# well spares every run the loading and the symbol look-ups of two more
+# libraries (about 1,800 of the loader's 1,950 symbol relocations). Not in
+# sanitizer builds, whose runtime must see the C++ runtime's allocations.
+add_library(vx_static_cxx_runtime INTERFACE)
+if(VX_STATIC_CLIENT_LIBS AND NOT VX_SANITIZE)
+  target_link_options(vx_static_cxx_runtime INTERFACE -static-libstdc++ -static-libgcc)
 endif()
 
 # Boost.Asio and friends are header-only; this keeps their configuration in one place.

@@ -169,8 +169,13 @@ bool holds(std::string_view haystack, const char* needle) {
 }
 
 // The prefix test on the decoded texts; keywords are ASCII.
-bool begins_with(const QString& text, const char* keyword) {
-  return text.startsWith(QLatin1String(keyword), Qt::CaseSensitive);
+bool begins_with(const text& whole, const char* keyword) {
+  const std::size_t length = std::char_traits<char>::length(keyword);
+  if (whole.size() < length) return false;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (whole[i] != static_cast<unsigned char>(keyword[i])) return false;
+  }
+  return true;
 }
 
 int length(const char* keyword) { return static_cast<int>(std::char_traits<char>::length(keyword)); }
@@ -179,13 +184,12 @@ int length(const char* keyword) { return static_cast<int>(std::char_traits<char>
 
 const std::array<dispatch_test, dispatch_test_count>& dispatch_order() { return order; }
 
-dispatch_match first_match(const std::string& reply, const QString& text,
-                           const std::string& request) {
+dispatch_match first_match(const std::string& reply, const text& whole, const std::string& request) {
   for (const dispatch_test& test : order) {
     switch (test.kind) {
       case test_kind::starts_with:
-        if (begins_with(text, test.keyword)) return {&test, length(test.keyword)};
-        if (test.other != nullptr && begins_with(text, test.other)) return {&test, length(test.other)};
+        if (begins_with(whole, test.keyword)) return {&test, length(test.keyword)};
+        if (test.other != nullptr && begins_with(whole, test.other)) return {&test, length(test.other)};
         break;
       case test_kind::contains:
         if (holds(reply, test.keyword)) return {&test, length(test.keyword)};

@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <string>
 
-#include <QString>
-
 #include "replies/extraction.h"
 #include "replies/server_reply.h"
 
@@ -36,11 +34,10 @@ const std::array<dispatch_test, dispatch_test_count>& dispatch_order();
 
 struct dispatch_match {
   const dispatch_test* test;  // nullptr when no test matches
-  int keyword_length;         // characters of the keyword that matched
+  int keyword_length;         // units of the keyword that matched
 };
 
-// The first test of the order that matches. `text` is `reply` decoded.
-dispatch_match first_match(const std::string& reply, const QString& text,
-                           const std::string& request);
+// The first test of the order that matches. `whole` is `reply` decoded.
+dispatch_match first_match(const std::string& reply, const text& whole, const std::string& request);
 
 }  // namespace VXGUI

@@ -2,18 +2,31 @@
 // What a reply row reads, and the ways rows cut values out of a reply.
 //
 // All texts are decoded from UTF-8; invalid sequences become replacement
-// characters rather than errors.
+// characters rather than errors. Positions and lengths count UTF-16 units.
 
 #include <string>
 #include <vector>
 
-#include <QString>
-#include <QStringList>
-
 #include "records/vxm_payloads.h"
 #include "records/wire_texts.h"
+#include "values/message_text.h"
+#include "values/number_text.h"
+#include "values/text.h"
+#include "values/text_operations.h"
+#include "values/value.h"
 
 namespace VXGUI {
+
+// What the rows are made of.
+using vx_values::arg;
+using vx_values::args;
+using vx_values::byte_string;
+using vx_values::text;
+using vx_values::text_list;
+using vx_values::tr;
+using vx_values::value;
+using vx_values::value_list;
+using vx_values::value_map;
 
 // Separators inside replies: items of a list, and sub-items of one item.
 using vx_wire::item_separator;
@@ -24,29 +37,33 @@ using vx_wire::list_separator;
 // data out of `payloads` (they are consumed once).
 struct reply_input {
   const std::string& reply;    // reply bytes as received
-  const QString& text;         // the whole reply, decoded
+  const text& whole;           // the whole reply, decoded
   const std::string& request;  // the request as sent (user name, password included)
   vxm_payloads& payloads;
-  int keyword_length;          // characters of the keyword that matched
+  int keyword_length;          // units of the keyword that matched
 
   // The reply after the matched keyword; a blank after the keyword stays.
-  QString rest() const { return text.mid(keyword_length); }
+  text rest() const { return vx_values::mid(whole, static_cast<std::size_t>(keyword_length)); }
   // Between the first and the second ':' of the reply; everything after the
   // first ':' when there is no second one; empty when there is no ':'.
-  QString field() const { return text.section(QLatin1Char(':'), 1, 1); }
+  text field() const { return vx_values::section(whole, u":", 1, 1); }
 };
 
-QString decode(const std::string& bytes);
+text decode(const std::string& bytes);
+
+// An ASCII constant (a keyword, a separator) as text.
+text ascii(const char* constant);
 
 // Cut at every `separator`, case-sensitively, keeping empty parts.
-QStringList split_keeping_empty(const QString& text, const QString& separator);
+text_list split_keeping_empty(vx_values::text_view whole, vx_values::text_view separator);
 
 // Deletes terminal colour sequences (escape, '[', digits and ';', 'm');
-// other escape sequences stay.
-QString remove_colour_escapes(QString text);
+// other escape sequences stay. Digits are those of any script of the Basic
+// Multilingual Plane, as the console's pattern read them.
+text remove_colour_escapes(text log);
 
 // Decodes every text of `texts` in order and empties `texts` as it goes, so
 // the bytes and their decoded copies never coexist in full.
-QStringList take_text_list(std::vector<std::string>& texts);
+text_list take_text_list(std::vector<std::string>& texts);
 
 }  // namespace VXGUI

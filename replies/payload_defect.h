@@ -4,20 +4,20 @@
 
 #include <stdexcept>
 
-#include <QString>
+#include "values/text.h"
 
 namespace VXGUI {
 
 class payload_defect : public std::runtime_error {
  public:
   // `message` is the user message, already translated.
-  explicit payload_defect(const QString& message)
-      : std::runtime_error(message.toStdString()), message_(message) {}
+  explicit payload_defect(vx_values::text message)
+      : std::runtime_error(vx_values::to_utf8(message)), message_(std::move(message)) {}
 
-  const QString& message() const { return message_; }
+  const vx_values::text& message() const { return message_; }
 
  private:
-  QString message_;
+  vx_values::text message_;
 };
 
 }  // namespace VXGUI

@@ -4,7 +4,7 @@
 #include <boost/property_tree/json_parser/error.hpp>
 #include <boost/property_tree/ptree.hpp>
 
-#include <QString>
+#include "values/text.h"
 
 namespace VXGUI {
 
@@ -13,7 +13,7 @@ using boost::property_tree::ptree;
 // The value named `key` of `node` (the key is a path with '.' separators),
 // decoded. Throws payload_defect naming `key` and `payload` (the member's
 // name) when the node has no such value.
-QString tree_text(const ptree& node, const char* key, const char* payload);
+vx_values::text tree_text(const ptree& node, const char* key, const char* payload);
 
 // The child named `key` of `node`. Throws payload_defect like tree_text.
 ptree& tree_child(ptree& node, const char* key, const char* payload);

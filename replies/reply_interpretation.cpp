@@ -2,9 +2,6 @@
 
 #include <exception>
 
-#include <QObject>
-#include <QString>
-
 #include "replies/dispatch_order.h"
 #include "replies/extraction.h"
 #include "replies/payload_defect.h"
@@ -12,7 +9,7 @@
 namespace VXGUI {
 
 bool serverReplyAnalyser(const char* reply, const char* keyword) {
-  return QString::fromUtf8(reply).startsWith(QString::fromUtf8(keyword), Qt::CaseSensitive);
+  return vx_values::starts_with(decode(reply), decode(keyword));
 }
 
 ResultPair interpretReply(const std::string& reply, const std::string& request,
@@ -20,19 +17,18 @@ ResultPair interpretReply(const std::string& reply, const std::string& request,
   // A row must never end the tool without a result document: whatever it
   // throws becomes a Failure that says what went wrong.
   try {
-    const QString text = decode(reply);
-    const dispatch_match match = first_match(reply, text, request);
+    const text whole = decode(reply);
+    const dispatch_match match = first_match(reply, whole, request);
     if (match.test == nullptr) {
-      return {Failure, QObject::tr("We don't know how to parse this server response:  %1").arg(text)};
+      return {Failure, arg(tr("We don't know how to parse this server response:  %1"), whole)};
     }
-    return match.test->build(reply_input{reply, text, request, payloads, match.keyword_length});
+    return match.test->build(reply_input{reply, whole, request, payloads, match.keyword_length});
   } catch (const payload_defect& defect) {
     return {Failure, defect.message()};
   } catch (const std::exception& error) {
-    return {Failure, QObject::tr("Unable to interpret the server reply: %1")
-                         .arg(QString::fromUtf8(error.what()))};
+    return {Failure, arg(tr("Unable to interpret the server reply: %1"), decode(error.what()))};
   } catch (...) {
-    return {Failure, QObject::tr("Unable to interpret the server reply: unknown error")};
+    return {Failure, tr("Unable to interpret the server reply: unknown error")};
   }
 }
 

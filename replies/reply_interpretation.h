@@ -2,7 +2,7 @@
 // Interpretation of one management reply into a result pair.
 //
 // A pure function of the reply text, the request text and the payload members
-// that the client filled: no I/O besides the Qt message log.
+// that the client filled: no I/O besides the diagnostic message log.
 
 #include <string>
 

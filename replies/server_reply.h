@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include <QVariant>
+#include "values/value.h"
 
 namespace VXGUI {
 
@@ -14,6 +14,6 @@ enum ServerReply : int {
   Completed = 2,
 };
 
-using ResultPair = std::pair<ServerReply, QVariant>;
+using ResultPair = std::pair<ServerReply, vx_values::value>;
 
 }  // namespace VXGUI

@@ -8,8 +8,6 @@
 #include <boost/algorithm/string/split.hpp>
 #include <boost/algorithm/string/trim_all.hpp>
 
-#include <QObject>
-#include <QVariant>
 
 #include "replies/payload_defect.h"
 
@@ -35,22 +33,22 @@ int slot_count(const std::string& first_line) {
     }
   }
   throw payload_defect(
-      QObject::tr("The first line of the MTX status has no slot count: %1").arg(decode(first_line)));
+      arg(tr("The first line of the MTX status has no slot count: %1"), decode(first_line)));
 }
 
-void append_record(QStringList& row, const vx_lsscsi& device) {
-  row.append(decode(device.scsi_path()));
-  row.append(decode(device.device_type()));
-  row.append(decode(device.vendor()));
-  row.append(decode(device.model()));
-  row.append(decode(device.revision()));
-  row.append(decode(device.device_path()));
-  row.append(decode(device.sg_device_path()));
+void append_record(text_list& row, const vx_lsscsi& device) {
+  row.push_back(decode(device.scsi_path()));
+  row.push_back(decode(device.device_type()));
+  row.push_back(decode(device.vendor()));
+  row.push_back(decode(device.model()));
+  row.push_back(decode(device.revision()));
+  row.push_back(decode(device.device_path()));
+  row.push_back(decode(device.sg_device_path()));
 }
 
-QVariantList counted(unsigned int count, const QStringList& rows) {
-  return QVariantList{QVariant(count), QVariant(rows)};
-}
+value counted(unsigned int count, text_list rows) { return value_list{value(count), value(std::move(rows))}; }
+
+text numbered(const char16_t* name, unsigned int number) { return name + vx_values::decimal(number); }
 
 }  // namespace
 
@@ -58,11 +56,11 @@ QVariantList counted(unsigned int count, const QStringList& rows) {
 // lines, the numbering the console's slot view uses.
 ResultPair mtx_status(const reply_input& in) {
   std::vector<std::string>& lines = in.payloads.mtx_status;
-  if (lines.empty()) return {Failure, QObject::tr("Incorrect MTX status array")};
+  if (lines.empty()) return {Failure, tr("Incorrect MTX status array")};
   const int storage_slots = slot_count(lines.front());
-  QStringList io_slots;
-  QStringList all_lines;
-  all_lines.reserve(static_cast<int>(lines.size()));
+  text_list io_slots;
+  text_list all_lines;
+  all_lines.reserve(lines.size());
   int storage_elements = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string& line = lines[i];
@@ -70,14 +68,14 @@ ResultPair mtx_status(const reply_input& in) {
     if (i > 1 && line.find("Storage Element") != std::string::npos) {
       ++storage_elements;
       if (line.find("IMPORT/EXPORT") != std::string::npos) {
-        io_slots.append(QString::number(storage_elements));
+        io_slots.push_back(vx_values::decimal(storage_elements));
       }
     }
-    all_lines.append(decode(line));
+    all_lines.push_back(decode(line));
     std::string().swap(line);
   }
   std::vector<std::string>().swap(lines);
-  return {Success, QVariantList{QVariant(storage_slots), QVariant(io_slots), QVariant(all_lines)}};
+  return {Success, value_list{value(storage_slots), value(std::move(io_slots)), value(std::move(all_lines))}};
 }
 
 // A tape belongs to the changer listed most recently before it; tapes listed
@@ -86,50 +84,50 @@ ResultPair scsi_device_table(const reply_input& in) {
   std::vector<vx_lsscsi>& devices = in.payloads.lsscsi_devices;
   const auto is_changer = [](const vx_lsscsi& d) { return d.device_type() == "mediumx"; };
   const auto is_tape = [](const vx_lsscsi& d) { return d.device_type() == "tape"; };
-  QStringList changer_rows;
-  QStringList tape_rows;
-  changer_rows.reserve(8 * static_cast<int>(std::count_if(devices.begin(), devices.end(), is_changer)));
-  tape_rows.reserve(10 * static_cast<int>(std::count_if(devices.begin(), devices.end(), is_tape)));
+  text_list changer_rows;
+  text_list tape_rows;
+  changer_rows.reserve(8 * static_cast<std::size_t>(std::count_if(devices.begin(), devices.end(), is_changer)));
+  tape_rows.reserve(10 * static_cast<std::size_t>(std::count_if(devices.begin(), devices.end(), is_tape)));
   unsigned int changers = 0;
   unsigned int tapes = 0;
   for (const vx_lsscsi& device : devices) {
     if (is_changer(device)) {
       append_record(changer_rows, device);
-      changer_rows.append(QStringLiteral("robot_serial_number") + QString::number(changers));
+      changer_rows.push_back(numbered(u"robot_serial_number", changers));
       ++changers;
     }
     if (is_tape(device)) {
       const unsigned int changer = changers == 0 ? 0 : changers - 1;
-      tape_rows.append(QStringLiteral("robot_serial_number") + QString::number(changer));
+      tape_rows.push_back(numbered(u"robot_serial_number", changer));
       append_record(tape_rows, device);
-      tape_rows.append(QStringLiteral("tape_serial_number") + QString::number(tapes));
-      tape_rows.append(QString());
+      tape_rows.push_back(numbered(u"tape_serial_number", tapes));
+      tape_rows.emplace_back();
       ++tapes;
     }
   }
   std::vector<vx_lsscsi>().swap(devices);
-  return {Success, QVariantList{QVariant(counted(changers, changer_rows)),
-                                QVariant(counted(tapes, tape_rows))}};
+  return {Success,
+          value_list{counted(changers, std::move(changer_rows)), counted(tapes, std::move(tape_rows))}};
 }
 
 ResultPair ext_scsi_device_table(const reply_input& in) {
   std::vector<vx_ext_lsscsi>& changers = in.payloads.ext_lsscsi_devices;
   std::size_t drive_total = 0;
   for (const vx_ext_lsscsi& changer : changers) drive_total += changer.Get_drives().size();
-  QStringList changer_rows;
-  QStringList drive_rows;
-  changer_rows.reserve(8 * static_cast<int>(changers.size()));
-  drive_rows.reserve(10 * static_cast<int>(drive_total));
+  text_list changer_rows;
+  text_list drive_rows;
+  changer_rows.reserve(8 * changers.size());
+  drive_rows.reserve(10 * drive_total);
   for (vx_ext_lsscsi& changer : changers) {
     const vx_lsscsi& medium = changer.Get_medium();
     append_record(changer_rows, medium);
-    const QString changer_lun = decode(medium.lun());
-    changer_rows.append(changer_lun);
+    const text changer_lun = decode(medium.lun());
+    changer_rows.push_back(changer_lun);
     for (const auto& [key, drive] : changer.Get_drives()) {
-      drive_rows.append(changer_lun);
+      drive_rows.push_back(changer_lun);
       append_record(drive_rows, drive);
-      drive_rows.append(decode(drive.lun()));
-      drive_rows.append(decode(key));
+      drive_rows.push_back(decode(drive.lun()));
+      drive_rows.push_back(decode(key));
     }
     // Release each changer as soon as it is listed.
     changer = vx_ext_lsscsi();
@@ -137,8 +135,8 @@ ResultPair ext_scsi_device_table(const reply_input& in) {
   const auto changer_count = static_cast<unsigned int>(changers.size());
   std::vector<vx_ext_lsscsi>().swap(changers);
   return {Success,
-          QVariantList{QVariant(counted(changer_count, changer_rows)),
-                       QVariant(counted(static_cast<unsigned int>(drive_total), drive_rows))}};
+          value_list{counted(changer_count, std::move(changer_rows)),
+                     counted(static_cast<unsigned int>(drive_total), std::move(drive_rows))}};
 }
 
 }  // namespace VXGUI::reply_rows

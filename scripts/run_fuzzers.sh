@@ -17,7 +17,7 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds == 0)); then
   exit 2
 fi
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-targets=(fuzz_reply_text fuzz_payload fuzz_file_listing)
+targets=(fuzz_reply_text fuzz_payload fuzz_file_listing fuzz_differential)
 
 # Every library the targets link is instrumented too, so the fuzzer sees
 # their coverage and the sanitizers their faults.

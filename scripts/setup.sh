@@ -9,7 +9,6 @@ set -euo pipefail
 
 tools_packages=(
   build-essential cmake ninja-build pkg-config
-  qtbase5-dev
   libboost1.81-dev libboost-system1.81-dev libboost-serialization1.81-dev
   libboost-filesystem1.81-dev libboost-regex1.81-dev libboost-json1.81-dev
   libssl-dev openssl
@@ -18,6 +17,7 @@ tools_packages=(
 )
 test_packages=(
   git
+  qtbase5-dev
   libboost1.81-all-dev
   libengine-gost-openssl
   googletest libgtest-dev libgmock-dev libbenchmark-dev

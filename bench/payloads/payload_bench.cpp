@@ -3,7 +3,7 @@
 // itself requires:
 //   payload_bench generate <kind> <count> <file>   write the archive body
 //   payload_bench decode <kind> <file>             Boost's text_iarchive alone
-//   payload_bench document <kind> <file>           the Qt result document alone
+//   payload_bench document <kind> <file>           the result document alone
 // Kinds: catalog, file_listing, ext_lsscsi. Timings go to standard output in
 // seconds; only the measured stage is inside the clock.
 
@@ -15,9 +15,6 @@
 #include <sstream>
 #include <string>
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -26,6 +23,7 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include "cli/jsoncomposing.h"
 #include "records/vxm_payloads.h"
 #include "replies/reply_interpretation.h"
 
@@ -138,13 +136,10 @@ int main(int argc, char* argv[]) {
       VXGUI::ResultPair pair = VXGUI::interpretReply(keyword_of(kind), "REQUEST", payloads);
       payloads = vxm_payloads();
       const auto start = std::chrono::steady_clock::now();
-      QJsonObject object;
-      object.insert("result", QJsonValue(static_cast<int>(pair.first)));
-      object.insert("resultBody", QJsonValue::fromVariant(pair.second));
-      const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Compact);
+      const std::string text = VXGUI::composeJsonFromResultPair(std::move(pair));
       const seconds document = std::chrono::steady_clock::now() - start;
       std::printf("%.3f\n", document.count());
-      return text.isEmpty() ? 1 : 0;
+      return text.empty() ? 1 : 0;
     }
   } catch (const std::exception& e) {
     std::cerr << "payload_bench: " << e.what() << '\n';

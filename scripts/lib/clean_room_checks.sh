@@ -102,7 +102,7 @@ from_source() {
   check "scripts/setup.sh --tools installs no test packages"
   bash scripts/setup.sh --tools > "$work/setup.log" 2>&1 || fail "setup.sh --tools: $(tail -n 20 "$work/setup.log")"
   local package
-  for package in googletest libgtest-dev libgmock-dev libbenchmark-dev; do
+  for package in googletest libgtest-dev libgmock-dev libbenchmark-dev qtbase5-dev; do
     if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
       fail "setup.sh --tools installed $package"
     fi

@@ -4,15 +4,21 @@
 
 namespace {
 
-QStringList args(std::initializer_list<const char*> texts) {
-  QStringList list;
-  for (const char* text : texts) list << QString::fromUtf8(text);
+using vx_values::text;
+using vx_values::text_list;
+
+text_list args(std::initializer_list<const char*> texts) {
+  text_list list;
+  for (const char* t : texts) list.push_back(vx_values::from_utf8(t));
   return list;
 }
 
+std::string utf8(const text& t) { return vx_values::to_utf8(t); }
+std::string joined(const text_list& list) { return utf8(vx_values::join(list, u" ")); }
+
 TEST(CliArguments, HelpAndVersionOnlyAsTheWholeListOptionsNeverAsHostAndFourArgumentsMakeARequest) {
   struct row {
-    QStringList arguments;
+    text_list arguments;
     vx_cli::command_kind expected;
   };
   const row rows[] = {
@@ -34,21 +40,21 @@ TEST(CliArguments, HelpAndVersionOnlyAsTheWholeListOptionsNeverAsHostAndFourArgu
       {args({"host", "MSG", "user", "pw", "-h"}), vx_cli::command_kind::request},
   };
   for (const row& r : rows) {
-    EXPECT_EQ(vx_cli::classify(r.arguments), r.expected) << r.arguments.join(' ').toStdString();
+    EXPECT_EQ(vx_cli::classify(r.arguments), r.expected) << joined(r.arguments);
   }
 }
 
 TEST(CliArguments, RequestJoinsFieldsWithNothingBetweenMessageAndUser) {
-  EXPECT_EQ(vx_cli::compose_request(args({"h", "M", "U", "P"})), "MU:PWD_SEPARATE:P");
+  EXPECT_EQ(vx_cli::compose_request(args({"h", "M", "U", "P"})), u"MU:PWD_SEPARATE:P");
   EXPECT_EQ(vx_cli::compose_request(args({"h", "M", "U", "P", "A", "B"})),
-            "MU:PWD_SEPARATE:P:PWD_SEPARATE:A:PWD_SEPARATE:B");
-  EXPECT_EQ(vx_cli::compose_request(args({"h", "M", "U", "P", "-h"})), "MU:PWD_SEPARATE:P:PWD_SEPARATE:-h");
-  EXPECT_EQ(vx_cli::compose_request(args({"h", "", "", ""})), ":PWD_SEPARATE:");
+            u"MU:PWD_SEPARATE:P:PWD_SEPARATE:A:PWD_SEPARATE:B");
+  EXPECT_EQ(vx_cli::compose_request(args({"h", "M", "U", "P", "-h"})), u"MU:PWD_SEPARATE:P:PWD_SEPARATE:-h");
+  EXPECT_EQ(vx_cli::compose_request(args({"h", "", "", ""})), u":PWD_SEPARATE:");
 }
 
 TEST(CliMaskedTrace, ReplacesUserAndPasswordEverywhere) {
   struct row {
-    QStringList arguments;
+    text_list arguments;
     const char* expected;
   };
   const row rows[] = {
@@ -76,31 +82,33 @@ TEST(CliMaskedTrace, ReplacesUserAndPasswordEverywhere) {
       // Overlapping occurrences of the password are masked as one run.
       {args({"h", "aaa", "u", "aa"}), "******username:PWD_SEPARATE:******"},
       {args({"h", "M", "u", ""}), "Musername:PWD_SEPARATE:******"},
+      // A user name that spans the place of an empty password once made the
+      // trace read past the end of the request.
+      {args({"h", "M", "E::", "", "x"}), "Musername:PWD_SEPARATE:******:PWD_SEPARATE:x"},
       {args({"h", "M", "", "pw"}), "M:PWD_SEPARATE:******"},
   };
   for (const row& r : rows) {
-    EXPECT_EQ(vx_cli::masked_request(r.arguments).toStdString(), r.expected)
-        << r.arguments.join(' ').toStdString();
+    EXPECT_EQ(utf8(vx_cli::masked_request(r.arguments)), r.expected) << joined(r.arguments);
   }
 }
 
 TEST(CliMaskedTrace, NoFragmentOfThePasswordSurvives) {
   // A password that contains the user name, and one that overlaps the message
   // and the user field: no three-character piece of it may appear.
-  const QStringList cases[] = {
+  const text_list cases[] = {
       args({"h", "M", "bob", "bob123"}),
       args({"h", "xyz", "zzq", "yzz"}),
       args({"h", "PWD", "u", "PWD"}),
       args({"h", "M", "u", "SEPARATE"}),
   };
-  for (const QStringList& a : cases) {
-    const QString trace = vx_cli::masked_request(a);
-    const QString password = a.at(3);
-    EXPECT_FALSE(trace.contains(password)) << trace.toStdString();
-    for (int i = 0; i + 3 <= password.size(); ++i) {
-      const QString piece = password.mid(i, 3);
-      if (!QStringLiteral("******username").contains(piece)) {
-        EXPECT_FALSE(trace.contains(piece)) << trace.toStdString() << " leaks " << piece.toStdString();
+  for (const text_list& a : cases) {
+    const text trace = vx_cli::masked_request(a);
+    const text& password = a.at(3);
+    EXPECT_FALSE(vx_values::contains(trace, password)) << utf8(trace);
+    for (std::size_t i = 0; i + 3 <= password.size(); ++i) {
+      const text piece = password.substr(i, 3);
+      if (!vx_values::contains(u"******username", piece)) {
+        EXPECT_FALSE(vx_values::contains(trace, piece)) << utf8(trace) << " leaks " << utf8(piece);
       }
     }
   }

@@ -53,9 +53,11 @@ struct filled_pipe {
   int fds[2];
 };
 
+std::string utf8(const vx_values::text& t) { return vx_values::to_utf8(t); }
+
 std::string password_of(const vx_cli::password_reading& reading) {
-  EXPECT_TRUE(reading.password.has_value()) << reading.failure.toStdString();
-  return reading.password ? reading.password->toStdString() : std::string();
+  EXPECT_TRUE(reading.password.has_value()) << utf8(reading.failure);
+  return reading.password ? utf8(*reading.password) : std::string();
 }
 
 TEST_F(CliPasswordSource, FileGivesItsFirstLineWithoutTheLineEnd) {
@@ -97,8 +99,8 @@ TEST_F(CliPasswordSource, FileFailuresNameTheFileAndNeverTheContent) {
   for (const row& r : rows) {
     const auto reading = vx_cli::read_password_file(r.path);
     EXPECT_FALSE(reading.password.has_value()) << r.path;
-    EXPECT_EQ(reading.failure.toStdString(), r.expected);
-    EXPECT_EQ(reading.failure.indexOf(QLatin1String("xxxx")), -1);
+    EXPECT_EQ(utf8(reading.failure), r.expected);
+    EXPECT_FALSE(vx_values::contains(reading.failure, u"xxxx"));
   }
   EXPECT_EQ(password_of(vx_cli::read_password_file(longest)).size(), vx_cli::password_max_bytes);
 }
@@ -143,7 +145,7 @@ TEST_F(CliPasswordSource, DescriptorGivesOneLineAndLeavesTheRest) {
 
   const auto ended = vx_cli::read_password_descriptor(pipe.read_end());
   EXPECT_FALSE(ended.password.has_value());
-  EXPECT_EQ(ended.failure.toStdString(),
+  EXPECT_EQ(utf8(ended.failure),
             "The password descriptor " + std::to_string(pipe.read_end()) + " gave no password (end of input)");
 
   int closed[2];
@@ -152,7 +154,7 @@ TEST_F(CliPasswordSource, DescriptorGivesOneLineAndLeavesTheRest) {
   ::close(closed[1]);
   const auto not_open = vx_cli::read_password_descriptor(closed[0]);
   EXPECT_FALSE(not_open.password.has_value());
-  EXPECT_EQ(not_open.failure.toStdString(),
+  EXPECT_EQ(utf8(not_open.failure),
             "The password descriptor " + std::to_string(closed[0]) + " is not open");
 }
 
@@ -169,7 +171,7 @@ TEST_F(CliPasswordSource, StandardInputThatIsNoTerminalIsReadAsItComes) {
   filled_pipe empty("");
   const auto ended = vx_cli::read_password_standard_input(empty.read_end(), 2);
   EXPECT_FALSE(ended.password.has_value());
-  EXPECT_EQ(ended.failure.toStdString(), "Standard input ended before a password line");
+  EXPECT_EQ(utf8(ended.failure), "Standard input ended before a password line");
 }
 
 TEST_F(CliPasswordSource, EnvironmentChoosesFileThenDescriptor) {
@@ -189,37 +191,36 @@ TEST_F(CliPasswordSource, EnvironmentChoosesFileThenDescriptor) {
     ::setenv(vx_cli::password_fd_variable, wrong, 1);
     const auto reading = vx_cli::read_password();
     EXPECT_FALSE(reading.password.has_value()) << wrong;
-    EXPECT_EQ(reading.failure.toStdString(),
+    EXPECT_EQ(utf8(reading.failure),
               std::string("VX_COMMAND_PASSWORD_FD must be the number of an open file descriptor, not: ") + wrong);
   }
 }
 
-QStringList request_arguments(const char* password) {
-  return {QStringLiteral("host"), QStringLiteral("LIST"), QStringLiteral("bob"), QString::fromUtf8(password),
-          QStringLiteral("extra")};
+vx_values::text_list request_arguments(const char* password) {
+  return {u"host", u"LIST", u"bob", vx_values::from_utf8(password), u"extra"};
 }
 
 TEST_F(CliPasswordSource, OnlyALoneDashIsReplaced) {
   ::setenv(vx_cli::password_file_variable, file_with("pw", "s3cret\n").c_str(), 1);
   for (const char* kept : {"--", "", "-x", " -", "secret"}) {
-    QStringList arguments = request_arguments(kept);
+    vx_values::text_list arguments = request_arguments(kept);
     EXPECT_FALSE(vx_cli::resolve_password_argument(arguments).has_value());
     EXPECT_EQ(arguments, request_arguments(kept));
   }
-  QStringList arguments = request_arguments("-");
+  vx_values::text_list arguments = request_arguments("-");
   EXPECT_FALSE(vx_cli::resolve_password_argument(arguments).has_value());
-  EXPECT_EQ(arguments.at(3), QStringLiteral("s3cret"));
-  EXPECT_EQ(arguments.at(4), QStringLiteral("extra"));
+  EXPECT_EQ(arguments.at(3), u"s3cret");
+  EXPECT_EQ(arguments.at(4), u"extra");
   // The trace masks the password that was read like one given as an argument.
-  EXPECT_EQ(vx_cli::masked_request(arguments).indexOf(QLatin1String("s3cret")), -1);
+  EXPECT_FALSE(vx_values::contains(vx_cli::masked_request(arguments), u"s3cret"));
 }
 
 TEST_F(CliPasswordSource, FailureLeavesTheArgumentsAlone) {
   ::setenv(vx_cli::password_file_variable, (directory_ / "missing").c_str(), 1);
-  QStringList arguments = request_arguments("-");
+  vx_values::text_list arguments = request_arguments("-");
   const auto failure = vx_cli::resolve_password_argument(arguments);
   ASSERT_TRUE(failure.has_value());
-  EXPECT_TRUE(failure->startsWith(QLatin1String("Cannot read the password file ")));
+  EXPECT_TRUE(vx_values::starts_with(*failure, u"Cannot read the password file "));
   EXPECT_EQ(arguments, request_arguments("-"));
 }
 

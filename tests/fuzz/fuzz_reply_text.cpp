@@ -11,7 +11,7 @@
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  vx_fuzz::silence_qt_log();
+  vx_fuzz::silence_message_log();
   return 0;
 }
 

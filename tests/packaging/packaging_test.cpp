@@ -220,6 +220,8 @@ TEST_F(Packaging, DebianPackagesUnpackAndRun) {
   for (const char* package : {"libc6", "libstdc++6", "libboost-json1.81.0", "openssl"}) {
     EXPECT_NE(depends.out.find(package), std::string::npos) << depends.out;
   }
+  // Qt is the test-only oracle of the result document; nothing shipped needs it.
+  EXPECT_EQ(depends.out.find("libqt5"), std::string::npos) << depends.out;
 
   const fs::path root = path("unpacked");
   for (const fs::path& package : {tools, development}) {

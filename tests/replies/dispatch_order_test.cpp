@@ -128,7 +128,7 @@ TEST(RepliesCatchAll, NamesTheWholeReplyAfterTwoBlanks) {
   for (const catch_all_case& c : cases) {
     const VXGUI::ResultPair result = interpret(c.reply);
     EXPECT_EQ(result.first, VXGUI::Failure) << c.reply;
-    EXPECT_EQ(result.second.toString().toStdString(), c.message);
+    EXPECT_EQ(utf8_of(result.second), c.message);
     EXPECT_EQ(shape_of(result.second), "text");
   }
 }

@@ -1,5 +1,5 @@
 // One case (at least) for every row of the dispatch order: the reply, the
-// request and the payload members in, the outcome class, the exact Qt types
+// request and the payload members in, the outcome class, the exact kinds
 // and the printed JSON out. Each case also names the test it must hit, so a
 // fault in the order shows as the wrong number rather than a puzzling body.
 
@@ -373,7 +373,7 @@ TEST_P(RepliesEveryRow, BuildsItsResultPair) {
   EXPECT_EQ(matched_test(c.reply, c.request), c.test);
   vxm_payloads payloads;
   if (c.fill) c.fill(payloads);
-  const VXGUI::ResultPair result = VXGUI::interpretReply(c.reply, c.request, payloads);
+  const VXGUI::ResultPair result = interpret(c.reply, c.request, payloads);
   EXPECT_EQ(result.first, c.outcome);
   EXPECT_EQ(shape_of(result.second), c.shape);
   EXPECT_EQ(json_of(result.second), c.json);

@@ -171,9 +171,9 @@ TEST(RepliesExtraction, TaskLogLosesColourSequencesOnly) {
   for (const log_case& c : cases) {
     vxm_payloads payloads;
     payloads.task_log = c.log;
-    const VXGUI::ResultPair result = VXGUI::interpretReply("SEND SERVER TASK LOG", "", payloads);
+    const VXGUI::ResultPair result = interpret("SEND SERVER TASK LOG", "", payloads);
     ASSERT_EQ(shape_of(result.second), "list(text)");
-    EXPECT_EQ(result.second.toList().at(0).toString().toStdString(), c.expected);
+    EXPECT_EQ(utf8_of(result.second.as_list().at(0)), c.expected);
   }
 }
 

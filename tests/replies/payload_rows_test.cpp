@@ -16,7 +16,7 @@ using VXGUI::Failure;
 using VXGUI::Success;
 
 VXGUI::ResultPair run(const std::string& reply, vxm_payloads& payloads) {
-  return VXGUI::interpretReply(reply, "", payloads);
+  return interpret(reply, "", payloads);
 }
 
 vx_lsscsi device(const std::string& name, const std::string& type) {
@@ -62,12 +62,10 @@ TEST(RepliesMtxStatus, CountsSlotsAndRanksImportExportSlots) {
   const VXGUI::ResultPair result = run("SEND REQUESTED MTX STATUS", payloads);
   ASSERT_EQ(result.first, Success);
   ASSERT_EQ(shape_of(result.second), "list(int,texts,texts)");
-  const QVariantList parts = result.second.toList();
-  EXPECT_EQ(parts.at(0).toInt(), 4);
-  EXPECT_EQ(parts.at(1).toStringList(), QStringList{"4"});
-  QStringList expected_lines;
-  for (const std::string& l : lines) expected_lines.append(QString::fromStdString(l));
-  EXPECT_EQ(parts.at(2).toStringList(), expected_lines);
+  const vx_values::value_list& parts = result.second.as_list();
+  EXPECT_EQ(parts.at(0).as_integer(), 4);
+  EXPECT_EQ(utf8_texts(parts.at(1)), std::vector<std::string>{"4"});
+  EXPECT_EQ(utf8_texts(parts.at(2)), lines);
 }
 
 TEST(RepliesMtxStatus, ReadsTheSlotCountLikeADecimalConversion) {
@@ -87,7 +85,7 @@ TEST(RepliesMtxStatus, ReadsTheSlotCountLikeADecimalConversion) {
     payloads.mtx_status = {c.first_line};
     const VXGUI::ResultPair result = run("SEND REQUESTED MTX STATUS", payloads);
     ASSERT_EQ(result.first, Success) << c.first_line;
-    EXPECT_EQ(result.second.toList().at(0).toInt(), c.slot_count) << c.first_line;
+    EXPECT_EQ(result.second.as_list().at(0).as_integer(), c.slot_count) << c.first_line;
   }
 }
 
@@ -98,7 +96,7 @@ TEST(RepliesMtxStatus, StorageElementsInTheFirstTwoLinesAreNotSlots) {
                          "Storage Element 1 IMPORT/EXPORT:Empty"};
   const VXGUI::ResultPair result = run("SEND REQUESTED MTX STATUS", payloads);
   ASSERT_EQ(result.first, Success);
-  EXPECT_EQ(result.second.toList().at(1).toStringList(), QStringList{"1"});
+  EXPECT_EQ(utf8_texts(result.second.as_list().at(1)), std::vector<std::string>{"1"});
 }
 
 // The report's first line must hold a slot count; without one the tool used
@@ -112,7 +110,7 @@ TEST(RepliesMtxStatus, FirstLineWithoutSlotCountIsAFailureNamingIt) {
     payloads.mtx_status = {first_line, "Data Transfer Element 0:Empty"};
     const VXGUI::ResultPair result = run("SEND REQUESTED MTX STATUS", payloads);
     EXPECT_EQ(result.first, Failure) << first_line;
-    EXPECT_EQ(result.second.toString().toStdString(),
+    EXPECT_EQ(utf8_of(result.second),
               "The first line of the MTX status has no slot count: " + first_line);
   }
 }
@@ -138,8 +136,9 @@ TEST(RepliesScsiTables, TapesBelongToTheChangerListedBeforeThem) {
 TEST(RepliesScsiTables, TapesAfterTheSecondChangerNameIt) {
   vxm_payloads payloads;
   payloads.lsscsi_devices = {device("c0", "mediumx"), device("c1", "mediumx"), device("t0", "tape")};
-  const QVariantList tapes = run("SEND REQUESTED LSSCSI", payloads).second.toList().at(1).toList();
-  EXPECT_EQ(tapes.at(1).toStringList().at(0).toStdString(), "robot_serial_number1");
+  const VXGUI::ResultPair result = run("SEND REQUESTED LSSCSI", payloads);
+  const vx_values::value_list& tapes = result.second.as_list().at(1).as_list();
+  EXPECT_EQ(utf8_texts(tapes.at(1)).at(0), "robot_serial_number1");
 }
 
 TEST(RepliesScsiTables, ExtendedDrivesFollowTheTextOrderOfTheirKeys) {
@@ -179,9 +178,9 @@ TEST(RepliesFileListing, SixTextsPerFileAfterTheCount) {
   EXPECT_EQ(json_of(result.second),
             R"([2,["a","root","10","2024-05-01","12:00","rwx","b","root","10","2024-05-01",)"
             R"("12:00","rwx"]])");
-  ASSERT_FALSE(captured_log::lines().empty());
-  EXPECT_EQ(captured_log::lines().front().type, QtDebugMsg);
-  EXPECT_EQ(captured_log::lines().front().text,
+  ASSERT_FALSE(log.lines().empty());
+  EXPECT_EQ(log.lines().front().type, vx_diagnostics::message_type::debug);
+  EXPECT_EQ(log.lines().front().text,
             "VXM2 received data about file listing from server");
 }
 
@@ -206,7 +205,7 @@ TEST(RepliesFileListing, MissingNodesAreFailuresNamingThem) {
   no_files_node.file_listing.put("Folders", "x");
   VXGUI::ResultPair result = run("SEND FILE LISTING", no_files_node);
   EXPECT_EQ(result.first, Failure);
-  EXPECT_EQ(result.second.toString().toStdString(),
+  EXPECT_EQ(utf8_of(result.second),
             R"(A node of the payload file_listing lacks the key "Files")");
 
   vxm_payloads no_owner;
@@ -217,7 +216,7 @@ TEST(RepliesFileListing, MissingNodesAreFailuresNamingThem) {
   no_owner.file_listing.add_child("Files", files);
   result = run("SEND FILE LISTING", no_owner);
   EXPECT_EQ(result.first, Failure);
-  EXPECT_EQ(result.second.toString().toStdString(),
+  EXPECT_EQ(utf8_of(result.second),
             R"(A node of the payload file_listing lacks the key "owner")");
 }
 
@@ -234,12 +233,12 @@ TEST(RepliesGranularRestore, OneMapPerFileWithReadableTypes) {
   }
   const VXGUI::ResultPair result = run("SEND FILES FOR GRANULAR RESTORE", payloads);
   ASSERT_EQ(result.first, Success);
-  const QVariantList files = result.second.toList();
-  ASSERT_EQ(files.size(), 5);
-  QStringList types;
-  for (const QVariant& f : files) types.append(f.toMap().value("type").toString());
-  EXPECT_EQ(types, (QStringList{"file", "folder", "1", "33", ""}));
-  EXPECT_EQ(files.at(0).toMap().value("file_path").toString().toStdString(), "/sda1/etc/hosts");
+  const vx_values::value_list& files = result.second.as_list();
+  ASSERT_EQ(files.size(), 5u);
+  std::vector<std::string> types;
+  for (const value& f : files) types.push_back(utf8_of(f.as_map().at(u"type")));
+  EXPECT_EQ(types, (std::vector<std::string>{"file", "folder", "1", "33", ""}));
+  EXPECT_EQ(utf8_of(files.at(0).as_map().at(u"file_path")), "/sda1/etc/hosts");
 
   vxm_payloads empty;
   EXPECT_EQ(json_of(run("SEND FILES FOR GRANULAR RESTORE", empty).second), "[]");
@@ -253,8 +252,14 @@ TEST(RepliesGranularRestore, MissingKeyIsAFailureNamingIt) {
   payloads.granular_restore_files.push_back({"", node});
   const VXGUI::ResultPair result = run("SEND FILES FOR GRANULAR RESTORE", payloads);
   EXPECT_EQ(result.first, Failure);
-  EXPECT_EQ(result.second.toString().toStdString(),
+  EXPECT_EQ(utf8_of(result.second),
             R"(A node of the payload granular_restore_files lacks the key "repository_created_at")");
+
+  // With several keys missing, the message names the first the row reads.
+  vxm_payloads bare;
+  bare.granular_restore_files.push_back({"", leaves({{"id", "1"}})});
+  EXPECT_EQ(utf8_of(run("SEND FILES FOR GRANULAR RESTORE", bare).second),
+            R"(A node of the payload granular_restore_files lacks the key "file_path")");
 }
 
 TEST(RepliesEntities, WrittenAsPrettyPropertyTreeJson) {
@@ -268,7 +273,7 @@ TEST(RepliesEntities, WrittenAsPrettyPropertyTreeJson) {
   tree.add_child("vm.disks", disks);
   const VXGUI::ResultPair result = run("SEND ENTITIES DESC", payloads);
   EXPECT_EQ(result.first, Success);
-  EXPECT_EQ(result.second.toString().toStdString(),
+  EXPECT_EQ(utf8_of(result.second),
             "{\n"
             "    \"vm\": {\n"
             "        \"name\": \"web01\",\n"
@@ -295,8 +300,8 @@ TEST(RepliesEntities, TreeTheWriterRejectsIsLoggedAndGivesWhatWasWritten) {
   EXPECT_EQ(result.first, Success);
   EXPECT_EQ(json_of(result.second), R"("")");
   bool reported = false;
-  for (const captured_log::line& line : captured_log::lines()) {
-    if (line.type == QtCriticalMsg &&
+  for (const captured_log::line& line : log.lines()) {
+    if (line.type == vx_diagnostics::message_type::critical &&
         line.text.find("VXGUI::requestOfString") != std::string::npos &&
         line.text.find("Json parser error occurred: ") != std::string::npos) {
       reported = true;
@@ -331,7 +336,7 @@ TEST(RepliesMail, FolderWithoutFullNameIsAFailureNamingIt) {
   payloads.mailbox_folders.push_back({"", leaves({{"name", "Inbox"}})});
   const VXGUI::ResultPair result = run("SEND LIST OF MAILBOX FOLDERS", payloads);
   EXPECT_EQ(result.first, Failure);
-  EXPECT_EQ(result.second.toString().toStdString(),
+  EXPECT_EQ(utf8_of(result.second),
             R"(A node of the payload mailbox_folders lacks the key "full_name")");
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+// The command line of vx_command: argument checks, the request text and its
+// masked trace.
+
+#include <QString>
+#include <QStringList>
+
+namespace qt_oracle {
+
+inline constexpr const char* usage_text =
+    "Usage: vx_command <host> '<message>' <velarion username> <velarion password> [args...]";
+
+enum class command_kind { help, version, unknown_option, wrong_count, request };
+
+// What the argument list (without the program name) asks for: a lone "-h" or
+// "--help" is help, a lone "--version" the version. Any other first argument
+// that starts with "-" is an unknown option: no host starts with "-", and a
+// mistyped option would shift every field, so that the password would show
+// where the trace expects the user name. Otherwise three arguments or fewer
+// are a wrong count.
+command_kind classify(const QStringList& arguments);
+
+// The request: the message followed directly by user name, password and the
+// further arguments joined by ":PWD_SEPARATE:". Needs four arguments or more.
+QString compose_request(const QStringList& arguments);
+
+// The request as the trace shows it. The user-name field always shows as
+// "username" and the password field as "******" (an empty password too), so
+// neither field hints at the other. Elsewhere every run of characters that
+// belongs to an occurrence of the password becomes "******", an occurrence of
+// the user name that overlaps such a run is masked with it, and every other
+// occurrence of the user name becomes "username".
+QString masked_request(const QStringList& arguments);
+
+}  // namespace qt_oracle

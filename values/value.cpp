@@ -1,0 +1,34 @@
+#include "values/value.h"
+
+namespace vx_values {
+
+namespace {
+
+struct equal_visitor {
+  template <class A, class B>
+  bool operator()(const A&, const B&) const {
+    return false;
+  }
+  bool operator()(std::monostate, std::monostate) const { return true; }
+  bool operator()(const byte_string& a, const byte_string& b) const { return a.bytes == b.bytes; }
+  template <class A>
+  bool operator()(const A& a, const A& b) const {
+    return a == b;
+  }
+};
+
+}  // namespace
+
+value::value(bool b) : data_(b) {}
+value::value(int i) : data_(i) {}
+value::value(unsigned int u) : data_(u) {}
+value::value(double d) : data_(d) {}
+value::value(text t) : data_(std::move(t)) {}
+value::value(text_list t) : data_(std::move(t)) {}
+value::value(value_list l) : data_(std::move(l)) {}
+value::value(value_map m) : data_(std::move(m)) {}
+value::value(byte_string b) : data_(std::move(b)) {}
+
+bool value::operator==(const value& other) const { return std::visit(equal_visitor{}, data_, other.data_); }
+
+}  // namespace vx_values
