@@ -68,6 +68,13 @@ std::string vxm_client::get_reply() const {
 
 void vxm_client::close() {
   closed = true;
+  // OpenSSL spoils the session of a connection freed without a close
+  // notification, against truncation. No notification is sent, but an
+  // exchange that read its whole reply was not truncated: its session stays
+  // good for the next connection.
+  if (sessions != nullptr && current == step::done && !failed) {
+    ::SSL_set_shutdown(ssl_stream->native_handle(), SSL_SENT_SHUTDOWN | SSL_RECEIVED_SHUTDOWN);
+  }
   close_socket();
 }
 
