@@ -51,7 +51,10 @@ bool line_reader::fill() {
 }
 
 line_reader::result line_reader::next() {
-  if (stopped_) return stop_;
+  if (stopped_) {
+    stop_.number = number_;
+    return stop_;
+  }
   result line{status::line, {}, number_ + 1, 0};
   bool any = false;
   while (true) {
@@ -59,6 +62,7 @@ line_reader::result line_reader::next() {
       // A last line without its line end counts; a line cut short by an
       // interruption or a failure does not.
       if (any && stop_.what == status::end) break;
+      stop_.number = number_;
       return stop_;
     }
     any = true;

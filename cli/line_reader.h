@@ -20,7 +20,8 @@ class line_reader {
   struct result {
     status what = status::end;
     std::string text;
-    std::uint64_t number = 0;  // of the line, counted from 1
+    // Of the line, counted from 1; otherwise how many lines came before.
+    std::uint64_t number = 0;
     int error = 0;
   };
 
