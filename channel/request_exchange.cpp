@@ -3,10 +3,10 @@
 #include <exception>
 #include <stdexcept>
 
+#include "channel/client_tls.h"
 #include "channel/failure_markers.h"
 #include "channel/host_argument.h"
 #include "channel/host_resolution.h"
-#include "channel/key_material.h"
 #include "channel/server_name.h"
 
 namespace asio = boost::asio;
@@ -75,14 +75,24 @@ void request_exchange::on_resolved(const boost::system::error_code& error,
     decide(exchange_status::bad_host, host_, error.message());
     return give_up();
   }
-  tls_.emplace(asio::ssl::context::sslv23);
-  if (const auto failure = load_key_material(*tls_, report_)) {
+  asio::ssl::context* context = nullptr;
+  std::optional<key_file_failure> failure;
+  if (shared_tls_) {
+    failure = shared_tls_->prepare(report_);
+    context = &shared_tls_->context();
+  } else {
+    tls_.emplace(asio::ssl::context::sslv23);
+    failure = prepare_client_context(*tls_, report_);
+    context = &*tls_;
+  }
+  if (failure) {
     decide(exchange_status::bad_key_file, failure->path, failure->reason);
     return give_up();
   }
-  tls_->set_verify_mode(asio::ssl::verify_peer | asio::ssl::verify_fail_if_no_peer_cert);
   try {
-    client_ = std::make_shared<vxm_client>(io_, *tls_, endpoints);
+    client_ = std::make_shared<vxm_client>(io_, *context, endpoints);
+    client_->report_to(report_);
+    if (shared_tls_) client_->use_sessions(shared_tls_->sessions());
     const auto name = required_server_name();
     if (name && !client_->require_server_name(*name)) {
       throw std::invalid_argument(std::string(server_name_variable) + " is not a usable name: " + *name);

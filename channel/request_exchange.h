@@ -3,7 +3,8 @@
 //
 // The exchange owns the event loop, the TLS context and the client of one
 // request; they are created by run() and end with the exchange, the client
-// first. Nothing is shared between exchanges.
+// first. Nothing is shared between exchanges, unless the caller shares a TLS
+// context between them (share_tls).
 
 #include <chrono>
 #include <exception>
@@ -21,6 +22,7 @@
 
 namespace vx_channel {
 
+class client_tls;
 class host_resolution;
 
 enum class exchange_status {
@@ -56,6 +58,10 @@ class request_exchange {
   // a missing services entry, an exception out of the event loop); standard
   // error unless replaced before run().
   void report_to(diagnostic_sink sink) { report_ = std::move(sink); }
+
+  // Uses `shared` (its key material, its sessions) instead of building a TLS
+  // context of its own; before run().
+  void share_tls(std::shared_ptr<client_tls> shared) { shared_tls_ = std::move(shared); }
 
   // The bounded form used by requestToServer: prepares like run() and runs
   // the event loop for at most `bound`, leaving unfinished operations
@@ -93,6 +99,7 @@ class request_exchange {
   boost::asio::steady_timer connect_timer_;
   std::shared_ptr<host_resolution> resolution_;
   std::optional<boost::asio::ssl::context> tls_;
+  std::shared_ptr<client_tls> shared_tls_;  // outlives the client
   std::string request_;
   std::string host_;
   std::string service_;

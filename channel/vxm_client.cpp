@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <iostream>
+#include <sstream>
 #include <string_view>
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/asio/ssl/error.hpp>
@@ -19,6 +20,7 @@
 #include "channel/payload_framing.h"
 #include "channel/payload_keywords.h"
 #include "channel/server_name.h"
+#include "channel/tls_session_cache.h"
 #include "records/wire_texts.h"
 
 namespace asio = boost::asio;
@@ -36,20 +38,26 @@ std::string error_text(const boost::system::error_code& error) {
 
 }  // namespace
 
-vxm_client::vxm_client(asio::io_context& io, asio::ssl::context& tls,
+vxm_client::vxm_client(asio::io_context& io_, asio::ssl::context& tls_,
                        const endpoint_list& endpoint_list_)
-    : ssl_stream(io, tls), endpoints(endpoint_list_) {
-  ssl_stream.set_verify_callback(
+    : io(io_), tls(tls_), endpoints(endpoint_list_) {
+  make_stream();
+  connect();
+}
+
+void vxm_client::make_stream() {
+  ssl_stream.emplace(io, tls);
+  ssl_stream->set_verify_callback(
       [this](bool preverified, asio::ssl::verify_context& context) {
         return verify_certificate(preverified, context);
       });
-  connect();
 }
+
 
 void vxm_client::set_request(const std::string& text) { request = text; }
 
 bool vxm_client::require_server_name(const std::string& name) {
-  if (!vx_channel::require_server_name(ssl_stream.native_handle(), name)) return false;
+  if (!vx_channel::require_server_name(ssl_stream->native_handle(), name)) return false;
   required_name = name;
   return true;
 }
@@ -59,7 +67,19 @@ std::string vxm_client::get_reply() const {
 }
 
 void vxm_client::close() {
-  auto& socket = ssl_stream.lowest_layer();
+  closed = true;
+  // OpenSSL spoils the session of a connection freed without a close
+  // notification, against truncation. No notification is sent, but an
+  // exchange that read its whole reply was not truncated: its session stays
+  // good for the next connection.
+  if (sessions != nullptr && current == step::done && !failed) {
+    ::SSL_set_shutdown(ssl_stream->native_handle(), SSL_SENT_SHUTDOWN | SSL_RECEIVED_SHUTDOWN);
+  }
+  close_socket();
+}
+
+void vxm_client::close_socket() {
+  auto& socket = ssl_stream->lowest_layer();
   if (socket.is_open()) {
     error_code ignored;
     socket.close(ignored);
@@ -86,7 +106,7 @@ void vxm_client::settle_connection() {
 }
 
 void vxm_client::connect() {
-  asio::async_connect(ssl_stream.lowest_layer(), endpoints,
+  asio::async_connect(ssl_stream->lowest_layer(), endpoints,
                       [this](const error_code& error, const asio::ip::tcp::endpoint&) {
                         handle_connect(error);
                       });
@@ -104,16 +124,49 @@ void vxm_client::handle_connect(const error_code& error) {
     return settle_connection();
   }
   enter(step::handshaking);
-  ssl_stream.async_handshake(asio::ssl::stream_base::client,
+  if (sessions != nullptr && !retried) {
+    error_code unknown;
+    const auto server = ssl_stream->lowest_layer().remote_endpoint(unknown);
+    if (!unknown) {
+      std::ostringstream key;
+      key << server << ' ' << required_name;
+      session_key = key.str();
+      session_offered = sessions->offer(ssl_stream->native_handle(), session_key);
+    }
+  }
+  ssl_stream->async_handshake(asio::ssl::stream_base::client,
                              [this](const error_code& e) { handle_handshake(e); });
   server_up = true;
 }
 
+bool vxm_client::retry_without_session() {
+  if (!session_offered || retried || closed) return false;
+  sessions->forget(session_key);
+  retried = true;
+  session_offered = false;
+  close_socket();
+  enter(step::connecting);
+  // The old stream goes once its handler has returned.
+  asio::post(io, [this] {
+    if (closed) {
+      fail(vx_channel::handshake_failed, asio::error::operation_aborted);
+      return settle_connection();
+    }
+    make_stream();
+    if (!required_name.empty()) (void)vx_channel::require_server_name(ssl_stream->native_handle(), required_name);
+    connect();
+  });
+  return true;
+}
+
 void vxm_client::handle_handshake(const error_code& error) {
   if (error) {
+    // The request is written only after the handshake: a new attempt cannot
+    // send it twice.
+    if (retry_without_session()) return;
     fail(vx_channel::handshake_failed, error);
     // The verdict on the server's chain says why it was refused.
-    const long verdict = ::SSL_get_verify_result(ssl_stream.native_handle());
+    const long verdict = ::SSL_get_verify_result(ssl_stream->native_handle());
     if (verdict != X509_V_OK) reason += std::string(": ") + ::X509_verify_cert_error_string(verdict);
     if (vx_channel::is_server_name_mismatch(verdict)) {
       reason += ": the certificate does not name " + required_name + ", which " +
@@ -121,9 +174,10 @@ void vxm_client::handle_handshake(const error_code& error) {
     }
     return settle_connection();
   }
+  resumed = ::SSL_session_reused(ssl_stream->native_handle()) == 1;
   enter(step::writing);
   settle_connection();
-  asio::async_write(ssl_stream, asio::buffer(request),
+  asio::async_write(*ssl_stream, asio::buffer(request),
                     [this](const error_code& e, std::size_t) { handle_write(e); });
 }
 
@@ -131,7 +185,7 @@ void vxm_client::handle_write(const error_code& error) {
   if (error) return fail(vx_channel::write_failed, error);
   enter(step::reading_reply);
   reply.fill('\0');
-  ssl_stream.async_read_some(asio::buffer(reply),
+  ssl_stream->async_read_some(asio::buffer(reply),
                              [this](const error_code& e, std::size_t n) { handle_read(e, n); });
 }
 
@@ -156,7 +210,7 @@ void vxm_client::handle_read(const error_code& error, std::size_t) {
 
 void vxm_client::handle_read_serialized_data(const error_code& error) {
   if (!error) return enter(step::done);
-  std::cerr << "vxm_client::handle_read_serialized_data failed: " << error.message() << '\n';
+  report("vxm_client::handle_read_serialized_data failed: " + error.message());
   failed = true;
   reason = error_text(error);
   set_marker(vx_channel::read_failed);
@@ -164,7 +218,7 @@ void vxm_client::handle_read_serialized_data(const error_code& error) {
 
 template <class Target, class Handler>
 void vxm_client::async_read_serialise(Target& target, Handler handler) {
-  asio::async_read(ssl_stream, asio::buffer(inbound_header),
+  asio::async_read(*ssl_stream, asio::buffer(inbound_header),
                    [this, &target, handler](const error_code& e, std::size_t) {
                      handle_read_header_serialise(e, target, handler);
                    });
@@ -178,14 +232,14 @@ void vxm_client::handle_read_header_serialise(const error_code& error, Target& t
       std::string_view(inbound_header.data(), inbound_header.size()));
   if (announced.failure) {
     if (!announced.failure->diagnostic.empty()) {
-      std::cerr << "vxm_client::handle_read_header_serialise: " << announced.failure->diagnostic << '\n';
+      report("vxm_client::handle_read_header_serialise: " + announced.failure->diagnostic);
     }
     return handler(announced.failure->error);
   }
   // The body grows with the bytes that really arrive, never with the
   // announced length alone.
   inbound_data.clear();
-  asio::async_read(ssl_stream, asio::dynamic_buffer(inbound_data, announced.length),
+  asio::async_read(*ssl_stream, asio::dynamic_buffer(inbound_data, announced.length),
                    asio::transfer_exactly(announced.length),
                    [this, &target, handler](const error_code& e, std::size_t) {
                      handle_read_data_serialise(e, target, handler);
@@ -203,7 +257,7 @@ void vxm_client::handle_read_data_serialise(const error_code& error, Target& tar
   // interpretation builds its own copy of the data.
   std::vector<char>().swap(inbound_data);
   if (failure) {
-    std::cerr << "vxm_client::handle_read_data_serialise: " << failure->diagnostic << '\n';
+    report("vxm_client::handle_read_data_serialise: " + failure->diagnostic);
     return handler(failure->error);
   }
   handler(error_code());

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,12 @@
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/system/error_code.hpp>
 
+#include "channel/diagnostic_sink.h"
 #include "records/vxm_payloads.h"
+
+namespace vx_channel {
+class tls_session_cache;
+}
 
 class vxm_client {
  public:
@@ -49,6 +55,20 @@ class vxm_client {
   // Must be called before the event loop runs: the request is sent right
   // after the handshake.
   void set_request(const std::string& text);
+
+  // Offers the newest session that `cache` holds for the server connected to,
+  // and stores the sessions this connection receives there. When a
+  // handshake that offered a session fails, the session is forgotten and the
+  // connection made once more with a full handshake: nothing of the request
+  // has been sent by then. Must be called before the event loop runs;
+  // `cache` must outlive the client.
+  void use_sessions(vx_channel::tls_session_cache& cache) { sessions = &cache; }
+  // Whether the handshake resumed an earlier session.
+  bool resumed_session() const { return resumed; }
+
+  // Where the messages about a failed payload go; standard error unless
+  // replaced before the event loop runs.
+  void report_to(vx_channel::diagnostic_sink sink) { report = std::move(sink); }
 
   // Requires the server's certificate to hold `name` (channel/server_name.h)
   // besides chaining to the trusted authority. Must be called before the
@@ -82,7 +102,15 @@ class vxm_client {
   void on_connection_settled(std::function<void()> settled) { connection_settled = std::move(settled); }
 
  private:
+  using stream_type = boost::asio::ssl::stream<boost::asio::ip::tcp::socket>;
+
+  // A new stream on the client's context, with the checks of the server.
+  void make_stream();
+  void close_socket();
   void connect();
+  // After a failed handshake that offered a session: once, a new connection
+  // with a full handshake.
+  bool retry_without_session();
   bool verify_certificate(bool preverified, boost::asio::ssl::verify_context& context);
   void handle_connect(const error_code& error);
   void handle_handshake(const error_code& error);
@@ -105,7 +133,10 @@ class vxm_client {
   void enter(step next) { current = next; }
   void settle_connection();
 
-  boost::asio::ssl::stream<boost::asio::ip::tcp::socket> ssl_stream;
+  boost::asio::io_context& io;
+  boost::asio::ssl::context& tls;
+  // Replaced only for a second connection attempt (retry_without_session).
+  std::optional<stream_type> ssl_stream;
   std::string request;
   std::array<char, reply_capacity> reply{};
   endpoint_list endpoints;
@@ -118,4 +149,11 @@ class vxm_client {
   std::string reason;
   std::function<void()> connection_settled;
   std::string required_name;
+  vx_channel::tls_session_cache* sessions = nullptr;
+  std::string session_key;  // the server, as the session cache knows it
+  bool session_offered = false;
+  bool retried = false;
+  bool resumed = false;
+  bool closed = false;  // by close(): no new connection is made
+  vx_channel::diagnostic_sink report = vx_channel::write_to_standard_error;
 };

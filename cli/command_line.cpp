@@ -33,6 +33,9 @@ command_kind classify(const text_list& arguments) {
     return command_kind::help;
   }
   if (arguments.size() == 1 && arguments.front() == u"--version") return command_kind::version;
+  if (!arguments.empty() && arguments.front() == vx_values::latin1(batch_option)) {
+    return arguments.size() == 4 ? command_kind::batch : command_kind::wrong_count;
+  }
   if (!arguments.empty() && vx_values::starts_with(arguments.front(), u"-")) return command_kind::unknown_option;
   if (arguments.size() <= 3) return command_kind::wrong_count;
   return command_kind::request;

@@ -10,17 +10,23 @@ namespace vx_cli {
 using vx_values::text;
 using vx_values::text_list;
 
-inline constexpr const char* usage_text =
-    "Usage: vx_command <host> '<message>' <velarion username> <velarion password> [args...]";
+// The option of the batch mode (batch_mode.h), only as the first argument.
+inline constexpr char batch_option[] = "--batch";
 
-enum class command_kind { help, version, unknown_option, wrong_count, request };
+inline constexpr const char* usage_text =
+    "Usage: vx_command <host> '<message>' <velarion username> <velarion password> [args...]\n"
+    "       vx_command --batch <host> <velarion username> <velarion password> < requests";
+
+enum class command_kind { help, version, unknown_option, wrong_count, request, batch };
 
 // What the argument list (without the program name) asks for: a lone "-h" or
 // "--help" is help, a lone "--version" the version. Any other first argument
 // that starts with "-" is an unknown option: no host starts with "-", and a
 // mistyped option would shift every field, so that the password would show
 // where the trace expects the user name. Otherwise three arguments or fewer
-// are a wrong count.
+// are a wrong count. A first argument "--batch" followed by exactly three
+// arguments (host, user name, password) is a batch, followed by any other
+// number a wrong count.
 command_kind classify(const text_list& arguments);
 
 // The request: the message followed directly by user name, password and the

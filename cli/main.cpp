@@ -1,19 +1,19 @@
-// vx_command: one management request to the backup server, one JSON document.
+// vx_command: one management request to the backup server, one JSON
+// document; or, with --batch, one of each per line of standard input.
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <exception>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "base/version.h"
+#include "cli/batch_mode.h"
 #include "cli/command_line.h"
 #include "cli/jsoncomposing.h"
 #include "cli/password_source.h"
+#include "cli/request_run.h"
 #include "cli/request_trace.h"
-#include "cli/time_limit.h"
 #include "diagnostics/message_log.h"
 #include "replies/requeststoserver.h"
 #include "values/message_text.h"
@@ -24,37 +24,13 @@ using vx_values::text;
 using vx_values::text_list;
 using vx_values::tr;
 
-// The Failure pair for a bound that is not a whole number of seconds.
-VXGUI::ResultPair bad_setting(const char* variable, const vx_cli::seconds_setting& setting) {
-  return {VXGUI::Failure, vx_values::args(tr("%1 must be a whole number of seconds, not: %2"),
-                                          {vx_values::latin1(variable), vx_values::from_utf8(setting.text)})};
-}
-
 VXGUI::ResultPair make_request(const text_list& arguments, vx_cli::request_trace& trace) {
-  const auto whole = vx_cli::read_seconds_setting(vx_cli::exchange_timeout_variable);
-  if (!whole.bound) return bad_setting(vx_cli::exchange_timeout_variable, whole);
-  const auto connect =
-      vx_cli::read_seconds_setting(vx_cli::connect_timeout_variable, vx_channel::default_connect_bound);
-  if (!connect.bound) return bad_setting(vx_cli::connect_timeout_variable, connect);
-  const std::string request = vx_values::to_utf8(vx_cli::compose_request(arguments));
-  const std::string host = vx_values::to_utf8(arguments.at(0));
-  return VXGUI::requestOfString(request, host,
-                                vx_channel::exchange_bounds{*whole.bound, *connect.bound}, [&] { trace.wait(); });
-}
-
-// Writes the document and its line end. When standard output fails, says so
-// on standard error, since the caller sees no document; `request_sent` tells
-// whether the server got the request all the same.
-bool print_document(const std::string& document, bool request_sent) {
-  errno = 0;
-  const bool written = std::fwrite(document.data(), 1, document.size(), stdout) == document.size() &&
-                       std::fputc('\n', stdout) != EOF;
-  if (std::fflush(stdout) == 0 && written) return true;
-  const int error = errno;
-  std::fprintf(stderr, "vx_command: the result document could not be written to standard output%s%s%s\n",
-               error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "",
-               request_sent ? " (the request itself was sent)" : "");
-  return false;
+  auto bounds = vx_cli::exchange_bounds_from_environment();
+  if (auto* failure = std::get_if<VXGUI::ResultPair>(&bounds)) return std::move(*failure);
+  VXGUI::request_options options;
+  options.bounds = std::get<vx_channel::exchange_bounds>(bounds);
+  options.before_reply_trace = [&] { trace.wait(); };
+  return vx_cli::run_request(arguments, options);
 }
 
 // Ends the process once the document is out. What the libraries free at
@@ -93,6 +69,8 @@ int main(int argc, char* argv[]) {
       vx_diagnostics::info(u"Wrong argument amount");
       vx_diagnostics::info(u"Checkout: vx_command --help");
       return 1;
+    case vx_cli::command_kind::batch:
+      return finish(vx_cli::run_batch(arguments));
     case vx_cli::command_kind::request:
       break;
   }
@@ -101,24 +79,17 @@ int main(int argc, char* argv[]) {
   const auto failure = vx_cli::resolve_password_argument(arguments, &password_warning);
   if (!password_warning.empty()) std::fprintf(stderr, "%s\n", password_warning.c_str());
   if (failure) {
-    print_document(VXGUI::composeJsonFromResultPair({VXGUI::Failure, *failure}), false);
+    vx_cli::print_document(VXGUI::composeJsonFromResultPair({VXGUI::Failure, *failure}), false);
     return 1;
   }
 
   vx_cli::request_trace trace(vx_cli::masked_request(arguments));
 
-  VXGUI::ResultPair result;
-  try {
-    result = make_request(arguments, trace);
-  } catch (const std::exception& e) {
-    result = {VXGUI::Failure, vx_values::from_utf8(e.what())};
-  } catch (...) {
-    result = {VXGUI::Failure, tr("Unexpected failure of the request")};
-  }
+  VXGUI::ResultPair result = make_request(arguments, trace);
   trace.wait();
   const bool failed = result.first == VXGUI::Failure;
   // Handing the pair over (rather than a copy) lets the document builder
   // release the payload as soon as it has converted it.
-  const bool printed = print_document(VXGUI::composeJsonFromResultPair(std::move(result)), true);
+  const bool printed = vx_cli::print_document(VXGUI::composeJsonFromResultPair(std::move(result)), true);
   return finish((failed || !printed) ? 1 : 0);
 }

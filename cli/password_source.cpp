@@ -153,9 +153,11 @@ password_reading read_password_descriptor(int fd) {
                    arg(tr("The password descriptor %1 gave no password (end of input)"), fd));
 }
 
-password_reading read_password_standard_input(int fd, int prompt_fd) {
-  const text source = tr("standard input");
-  const text ended = tr("Standard input ended before a password line");
+namespace {
+
+// One line from `fd`, prompted on `prompt_fd` with echo off when `fd` is a
+// terminal; `source` and `ended` word the failures.
+password_reading read_password_prompted(int fd, int prompt_fd, const text& source, const text& ended) {
   struct termios quiet;
   if (::tcgetattr(fd, &saved_terminal) != 0) return interpret(read_line(fd), source, ended);
 
@@ -188,7 +190,9 @@ password_reading read_password_standard_input(int fd, int prompt_fd) {
   return interpret(std::move(line), source, ended);
 }
 
-password_reading read_password() {
+// The file or the descriptor that the environment names; nothing when it
+// names neither.
+std::optional<password_reading> read_password_from_environment() {
   const char* file = std::getenv(password_file_variable);
   if (file != nullptr && *file != '\0') return read_password_file(file);
 
@@ -206,7 +210,33 @@ password_reading read_password() {
     }
     return read_password_descriptor(static_cast<int>(number));
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+password_reading read_password_standard_input(int fd, int prompt_fd) {
+  return read_password_prompted(fd, prompt_fd, tr("standard input"),
+                                tr("Standard input ended before a password line"));
+}
+
+password_reading read_password() {
+  if (auto reading = read_password_from_environment()) return std::move(*reading);
   return read_password_standard_input();
+}
+
+password_reading read_password_without_standard_input() {
+  if (auto reading = read_password_from_environment()) return std::move(*reading);
+  const velarion::file_descriptor terminal(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (terminal.get() < 0) {
+    password_reading reading;
+    reading.failure = args(tr("No terminal to ask for the password (standard input carries the requests): "
+                              "name its source in %1 or %2"),
+                           {vx_values::latin1(password_file_variable), vx_values::latin1(password_fd_variable)});
+    return reading;
+  }
+  return read_password_prompted(terminal.get(), terminal.get(), tr("the terminal"),
+                                tr("The terminal ended before a password line"));
 }
 
 std::optional<text> resolve_password_argument(vx_values::text_list& arguments, std::string* warning) {

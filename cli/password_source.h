@@ -51,6 +51,11 @@ password_reading read_password_standard_input(int fd = 0, int prompt_fd = 2);
 // standard input.
 password_reading read_password();
 
+// For a batch, whose standard input carries the requests: the file, else the
+// descriptor, else a prompt on the controlling terminal (/dev/tty). Without
+// a terminal the failure says which variables to set.
+password_reading read_password_without_standard_input();
+
 // When the password argument (the fourth) is "-", puts the password read by
 // read_password() in its place. Returns the failure message when reading
 // failed; `arguments` is then unchanged. A warning about the source, if any,

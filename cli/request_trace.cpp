@@ -8,17 +8,13 @@
 
 namespace vx_cli {
 
-namespace {
-
 // The console's debug stream put a blank between the label and the quoted text.
-void write_trace(const vx_values::text& masked_request) {
+void write_request_trace(const vx_values::text& masked_request) {
   vx_diagnostics::debug(u"To server:  " + vx_diagnostics::quoted(masked_request));
 }
 
-}  // namespace
-
 request_trace::request_trace(vx_values::text masked_request) {
-  const auto job = [text = std::move(masked_request)] { write_trace(text); };
+  const auto job = [text = std::move(masked_request)] { write_request_trace(text); };
   try {
     writer_ = std::thread(job);
   } catch (const std::system_error&) {

@@ -10,6 +10,9 @@
 
 namespace vx_cli {
 
+// Writes the trace line of `masked_request` on the calling thread.
+void write_request_trace(const vx_values::text& masked_request);
+
 class request_trace {
  public:
   // Starts writing `masked_request`; writes it at once, on the calling

@@ -8,6 +8,7 @@
 // Safe to call from several threads; each line is written whole.
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "diagnostics/logging_rules.h"
@@ -28,5 +29,21 @@ inline void critical(vx_values::text_view message) { write_message(message_type:
 // Returns the previous sink.
 using message_sink = std::function<void(message_type type, std::string_view line)>;
 message_sink set_message_sink(message_sink sink);
+
+// While it lives, the enabled lines written on the constructing thread are
+// appended to `*lines` (UTF-8, each with its line end) instead of going to
+// the sink or to standard error; other threads are not affected. `lines`
+// must outlive it. Captures nest: the innermost one wins. Lets a program
+// that runs requests side by side write each request's trace whole.
+class thread_capture {
+ public:
+  explicit thread_capture(std::string* lines);
+  ~thread_capture();
+  thread_capture(const thread_capture&) = delete;
+  thread_capture& operator=(const thread_capture&) = delete;
+
+ private:
+  std::string* previous_;
+};
 
 }  // namespace vx_diagnostics

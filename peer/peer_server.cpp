@@ -16,6 +16,8 @@
 #include <boost/json/object.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <openssl/ssl.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -108,6 +110,7 @@ class session : public std::enable_shared_from_this<session> {
       if (!expired_) std::cerr << "vxm_peer: handshake failed: " << error.message() << '\n';
       return finish();
     }
+    resumed_ = ::SSL_session_reused(stream_.native_handle()) == 1;
     if (script_.on_connect == connect_action::close_after_handshake) return finish();
     arm_deadline("no request");
     stream_.async_read_some(asio::buffer(buffer_), [self = shared_from_this()](const error_code& e,
@@ -121,7 +124,7 @@ class session : public std::enable_shared_from_this<session> {
     deadline_timer_.cancel();
     const std::string request(buffer_.data(), bytes);
     if (record_.is_open()) {
-      record_ << boost::json::serialize(boost::json::object{{"request", request}}) << '\n';
+      record_ << boost::json::serialize(boost::json::object{{"request", request}, {"resumed", resumed_}}) << '\n';
       record_.flush();
     }
     entry_ = script_.find(request);
@@ -201,6 +204,7 @@ class session : public std::enable_shared_from_this<session> {
   std::shared_ptr<session_registry> registry_;
   std::chrono::seconds deadline_;
   bool expired_ = false;
+  bool resumed_ = false;  // the handshake resumed an earlier session
   std::array<char, 64 * 1024> buffer_{};
   const scenario_entry* entry_ = nullptr;
   std::string reply_;
@@ -212,6 +216,23 @@ void session_registry::close_all() {
 }
 
 namespace {
+
+// Clients present their certificate only in a full handshake; a resumed one
+// stands on the session of that handshake. OpenSSL refuses to resume
+// sessions of a server that verifies its clients unless they carry this
+// context.
+constexpr unsigned char session_context[] = "vxm_peer";
+
+void set_resumption(asio::ssl::context& tls, bool allowed) {
+  SSL_CTX* context = tls.native_handle();
+  if (allowed) {
+    ::SSL_CTX_set_session_id_context(context, session_context, sizeof session_context - 1);
+    return;
+  }
+  ::SSL_CTX_set_session_cache_mode(context, SSL_SESS_CACHE_OFF);
+  ::SSL_CTX_set_options(context, SSL_OP_NO_TICKET);
+  ::SSL_CTX_set_num_tickets(context, 0);
+}
 
 void load_tls_files(asio::ssl::context& tls, const tls_files& files) {
   error_code error;
@@ -248,6 +269,7 @@ peer_server::peer_server(asio::io_context& io, scenario script, const peer_optio
       script_(std::move(script)),
       sessions_(std::make_shared<session_registry>()) {
   load_tls_files(tls_, options.files);
+  set_resumption(tls_, options.resumption);
   sessions_->on_removed([this] { resume_accepting(); });
   if (!options.record_path.empty()) {
     create_private_file(options.record_path);

@@ -3,7 +3,8 @@
 // certificate from the installation's authority, reads one request per
 // connection and answers it from a scenario.
 //
-// Runs on the event loop it is given; stop() closes the listening socket and
+// Each received request is recorded with whether its handshake resumed an
+// earlier session. Runs on the event loop it is given; stop() closes the listening socket and
 // every open connection so that the loop runs out of work.
 
 #include <chrono>
@@ -41,6 +42,9 @@ struct peer_options {
   // and further connections wait in the listen queue until one ends.
   static constexpr std::size_t default_max_sessions = 256;
   std::size_t max_sessions = default_max_sessions;
+  // Whether clients may resume an earlier TLS session (TLS 1.3 tickets,
+  // TLS 1.2 session identifiers and tickets); off: every handshake is full.
+  bool resumption = true;
 };
 
 class session_registry;

@@ -46,12 +46,14 @@ text unreachable_reason(const vxm_client& client, const text& host) {
 }
 
 ResultPair exchange_and_interpret(const std::string& request, const std::string& host,
-                                  const vx_channel::exchange_bounds& bounds,
-                                  const std::function<void()>& before_reply_trace) {
+                                  const request_options& options) {
   using vx_channel::exchange_status;
+  const vx_channel::exchange_bounds& bounds = options.bounds;
   vx_channel::request_exchange exchange;
+  exchange.report_to(options.report);
+  if (options.tls) exchange.share_tls(options.tls);
   const exchange_status status = exchange.run(request, host, bounds);
-  if (before_reply_trace) before_reply_trace();
+  if (options.before_reply_trace) options.before_reply_trace();
   // The values go in all at once: a host that holds "%2" (an IPv6 zone
   // number) must not take the place of the next placeholder.
   switch (status) {
@@ -99,8 +101,15 @@ ResultPair requestOfString(const std::string& request, const std::string& host,
 ResultPair requestOfString(const std::string& request, const std::string& host,
                            const vx_channel::exchange_bounds& bounds,
                            const std::function<void()>& before_reply_trace) {
+  request_options options;
+  options.bounds = bounds;
+  options.before_reply_trace = before_reply_trace;
+  return requestOfString(request, host, options);
+}
+
+ResultPair requestOfString(const std::string& request, const std::string& host, const request_options& options) {
   try {
-    return exchange_and_interpret(request, host, bounds, before_reply_trace);
+    return exchange_and_interpret(request, host, options);
   } catch (const std::exception& e) {
     return {Failure, decode(e.what())};
   } catch (...) {

@@ -3,12 +3,30 @@
 // the interpretation of its reply.
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "channel/diagnostic_sink.h"
 #include "channel/exchange_bounds.h"
 #include "replies/server_reply.h"
 
+namespace vx_channel {
+class client_tls;
+}
+
 namespace VXGUI {
+
+// How one request is made.
+struct request_options {
+  vx_channel::exchange_bounds bounds;
+  // Runs once the exchange has ended, before anything is written about its
+  // reply (the caller's own trace may still be under way on another thread).
+  std::function<void()> before_reply_trace;
+  // Where the channel's warnings and messages go (standard error by default).
+  vx_channel::diagnostic_sink report = vx_channel::write_to_standard_error;
+  // A TLS context shared by many requests; null: the request loads its own.
+  std::shared_ptr<vx_channel::client_tls> tls;
+};
 
 // Sends `request` (UTF-8) to `host` and returns the interpreted reply. Never
 // throws: every failure of the exchange, and anything unexpected, is a
@@ -23,5 +41,6 @@ ResultPair requestOfString(const std::string& request, const std::string& host,
 ResultPair requestOfString(const std::string& request, const std::string& host,
                            const vx_channel::exchange_bounds& bounds,
                            const std::function<void()>& before_reply_trace);
+ResultPair requestOfString(const std::string& request, const std::string& host, const request_options& options);
 
 }  // namespace VXGUI

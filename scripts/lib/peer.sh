@@ -1,7 +1,7 @@
 # Sourced by the demo and the benchmarks: a fresh installation root with a
 # development PKI and the reference peer running in it.
 #
-#   start_peer BUILD_DIR SCENARIO_FILE
+#   start_peer BUILD_DIR SCENARIO_FILE [PEER_OPTION...]
 # creates $peer_root (keys made by make_pki.sh), starts BUILD_DIR/vxm_peer on
 # an ephemeral port of 127.0.0.1 and sets $peer_host to "127.0.0.1:PORT". The
 # peer is stopped and the root removed when the shell exits.
@@ -23,7 +23,8 @@ bash "$(dirname "${BASH_SOURCE[0]}")/../make_pki.sh" "$peer_root"
 
 start_peer() {
   local build=$1 scenario=$2
-  VELARION_ROOT="$peer_root" "$build/vxm_peer" --scenario "$scenario" > "$peer_root/port" &
+  shift 2
+  VELARION_ROOT="$peer_root" "$build/vxm_peer" --scenario "$scenario" "$@" > "$peer_root/port" &
   peer_pid=$!
   for _ in $(seq 600); do
     [[ -s "$peer_root/port" ]] && break

@@ -59,7 +59,10 @@ TEST(CliCompletion, EachArgumentPosition) {
     std::vector<std::string> expected;
   };
   const row rows[] = {
-      {"options first", "vx_command --", {"vx_command", "--"}, "--", {"--help", "--version"}},
+      {"options first", "vx_command --", {"vx_command", "--"}, "--", {"--help", "--version", "--batch"}},
+      {"a batch's host is no message", "vx_command --batch zq9", {"vx_command", "--batch", "zq9"}, "zq9", {}},
+      {"a batch's password placeholder", "vx_command --batch h admin ", {"vx_command", "--batch", "h", "admin", ""},
+       "", {"-"}},
       {"a message after host:port", "vx_command 127.0.0.1:4000 'GET F",
        {"vx_command", "127.0.0.1", ":", "4000", "'GET F"}, "GET F", {"GET FILE LIST RECORD ID:"}},
       {"a message after [IPv6]:port", "vx_command [::1]:4000 GET\\ E",

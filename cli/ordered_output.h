@@ -1,0 +1,67 @@
+#pragma once
+// The documents of a batch in input order: each is written as soon as it and
+// every earlier one are complete, and at most `window` requests are open
+// (read but not yet written) at once, so that memory stays bounded however
+// long the input is. Thread-safe: requests complete on any thread.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace vx_cli {
+
+class ordered_output {
+ public:
+  struct finished {
+    std::string document;  // the result document, without its line end
+    std::string trace;     // the request's lines for standard error, each with its line end
+    bool failed = false;   // the document's result is 0
+    bool sent = false;     // the request went to the server
+  };
+  // Writes one finished request; false when its document could not be
+  // written. Called with writing held, so never twice at once.
+  using writer = std::function<bool(const finished&)>;
+
+  ordered_output(std::size_t window, writer write);
+  ordered_output(const ordered_output&) = delete;
+  ordered_output& operator=(const ordered_output&) = delete;
+
+  // Waits until fewer than `window` requests are open. False (at once) after
+  // stop() or a failed write.
+  bool wait_for_room();
+  // Opens the next request and returns its number. Called by one thread, after
+  // wait_for_room() said there is room.
+  std::uint64_t open();
+  // Hands over request `number`; writes it and every later one that is
+  // complete, in order, on the calling thread. After a failed write the rest
+  // is dropped.
+  void complete(std::uint64_t number, finished result);
+  // Waits until every opened request has been handed over.
+  void wait_until_written();
+  // Makes wait_for_room() return false from now on.
+  void stop();
+  // Runs `last` while holding writing: no document is half written then, and
+  // `last` is expected not to return (it ends the program).
+  void with_writing_held(const std::function<void()>& last);
+
+  bool any_failed() const;      // a written document had result 0
+  bool writing_failed() const;  // a document could not be written
+
+ private:
+  const std::size_t window_;
+  const writer write_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::uint64_t next_open_ = 0;
+  std::uint64_t next_write_ = 0;
+  std::map<std::uint64_t, finished> waiting_;  // complete, behind an earlier one
+  bool stopped_ = false;
+  bool any_failed_ = false;
+  bool writing_failed_ = false;
+};
+
+}  // namespace vx_cli
