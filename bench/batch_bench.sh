@@ -9,11 +9,16 @@
 # time, with VX_COMMAND_JOBS=4 at most 0.15, and at most 0.2 of the
 # s_client loop's time.
 #
-# Usage: bench/batch_bench.sh [REQUESTS] [BUILD_DIR]   (default 1000, build)
+# The machine is shared: the five runs are repeated in ROUNDS rounds, the
+# order turning by one from round to round, and each figure is the median
+# over the rounds (ratios: the median of the rounds' ratios).
+#
+# Usage: bench/batch_bench.sh [REQUESTS] [BUILD_DIR] [ROUNDS]   (default 1000, build, 3)
 set -euo pipefail
 
 requests=${1:-1000}
 build=${2:-build}
+rounds=${3:-3}
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 [[ -x "$build/vx_command" && -x "$build/vxm_peer" ]] || {
@@ -45,17 +50,17 @@ handshakes() {
 }
 
 declare -A wall full resumed
-# measure NAME COMMAND...: runs the command, notes its wall time and the
-# handshakes it cost, and checks that every request reached the peer.
+# measure NAME ROUND COMMAND...: runs the command, notes its wall time and
+# the handshakes it cost, and checks that every request reached the peer.
 measure() {
-  local name=$1 before after start end
-  shift
+  local name=$1 round=$2 before after start end
+  shift 2
   read -r -a before <<< "$(handshakes)"
   start=$(now)
   "$@"
   end=$(now)
   read -r -a after <<< "$(handshakes)"
-  wall[$name]=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')
+  wall[$name,$round]=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')
   full[$name]=$((after[0] - before[0]))
   resumed[$name]=$((after[1] - before[1]))
   if (( full[$name] + resumed[$name] != requests )); then
@@ -82,22 +87,54 @@ s_client_loop() {
   done
 }
 
+# What a script writer would do to spare s_client the full handshakes: keep
+# the session of each connection in a file and offer it to the next.
+s_client_resuming_loop() {
+  local session="$peer_root/session.pem" offer
+  rm -f "$session"
+  for ((i = 0; i < requests; i++)); do
+    offer=()
+    [[ -s "$session" ]] && offer=(-sess_in "$session")
+    openssl s_client -connect "$peer_host" -quiet -nocommands < "$peer_root/request.txt" \
+      -cert "$keys/vxm/vxmCert.crt" -key "$keys/vxm/vxmKey.key" \
+      -CAfile "$keys/rootCA/serverRootCACert.crt" -verify_return_error \
+      "${offer[@]}" -sess_out "$session" > /dev/null 2>&1
+  done
+}
+
 batch 1 # warm caches
 : > "$record"
-measure "vx_command loop" vx_loop
-measure "batch JOBS=1" batch 1
-measure "batch JOBS=4" batch 4
-measure "s_client loop" s_client_loop
+names=("vx_command loop" "batch JOBS=1" "batch JOBS=4" "s_client loop" "s_client resuming")
+commands=("vx_loop" "batch 1" "batch 4" "s_client_loop" "s_client_resuming_loop")
+for ((round = 0; round < rounds; round++)); do
+  for ((k = 0; k < ${#names[@]}; k++)); do
+    j=$(( (k + round) % ${#names[@]} ))
+    read -r -a command <<< "${commands[$j]}"
+    measure "${names[$j]}" "$round" "${command[@]}"
+  done
+done
 
-echo "$requests requests against vxm_peer on $peer_host ($(nproc) processors)"
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median_wall() {
+  for ((round = 0; round < rounds; round++)); do echo "${wall[$1,$round]}"; done | median
+}
+# ratio A B: the median over the rounds of A's time / B's time.
+ratio() {
+  for ((round = 0; round < rounds; round++)); do
+    awk -v a="${wall[$1,$round]}" -v b="${wall[$2,$round]}" 'BEGIN { printf "%.6f\n", a / b }'
+  done | median
+}
+
+echo "$requests requests against vxm_peer on $peer_host ($(nproc) processors, $rounds rounds; handshakes of the last round)"
 printf '%-18s %9s %12s %8s %8s\n' "" "wall s" "per request" "full" "resumed"
-for name in "vx_command loop" "batch JOBS=1" "batch JOBS=4" "s_client loop"; do
-  printf '%-18s %9.3f %9.3f ms %8d %8d\n' "$name" "${wall[$name]}" \
-    "$(awk -v w="${wall[$name]}" -v n="$requests" 'BEGIN { printf "%.6f", w * 1000 / n }')" \
+for name in "${names[@]}"; do
+  w=$(median_wall "$name")
+  printf '%-18s %9.3f %9.3f ms %8d %8d\n' "$name" "$w" \
+    "$(awk -v w="$w" -v n="$requests" 'BEGIN { printf "%.6f", w * 1000 / n }')" \
     "${full[$name]}" "${resumed[$name]}"
 done
-ratio() { awk -v a="${wall[$1]}" -v b="${wall[$2]}" 'BEGIN { printf "%.6f", a / b }'; }
 printf 'batch JOBS=1 / vx_command loop: %.3f (target <= 0.25)\n' "$(ratio 'batch JOBS=1' 'vx_command loop')"
 printf 'batch JOBS=4 / vx_command loop: %.3f (target <= 0.15)\n' "$(ratio 'batch JOBS=4' 'vx_command loop')"
 printf 'batch JOBS=1 / s_client loop:   %.3f (target <= 0.2)\n' "$(ratio 'batch JOBS=1' 's_client loop')"
 printf 'batch JOBS=4 / s_client loop:   %.3f\n' "$(ratio 'batch JOBS=4' 's_client loop')"
+printf 'batch JOBS=1 / s_client resuming loop: %.3f\n' "$(ratio 'batch JOBS=1' 's_client resuming')"
