@@ -24,7 +24,7 @@ std::string usage() {
   return std::string(
              "Usage: vxm_peer --scenario FILE [--listen ADDRESS] [--port N] [--record FILE]\n"
              "                [--deadline SECONDS] [--max-sessions N] [--cert FILE] [--key FILE]\n"
-             "                [--ca FILE] [--resumption on|off]\n"
+             "                [--ca FILE] [--resumption on|off|fail]\n"
              "       vxm_peer --version | --help\n"
              "Listens on ADDRESS (default 127.0.0.1) and PORT (default 0: any free port),\n"
              "prints the port on standard output, and answers each request from the\n"
@@ -41,7 +41,8 @@ std::string usage() {
          "Received requests are appended to the --record file as JSON lines, each\n"
          "with \"resumed\": whether its TLS handshake resumed an earlier session (a new\n"
          "file is created readable by its owner only: requests hold passwords).\n"
-         "--resumption off refuses to resume sessions: every handshake is full.\n"
+         "--resumption off refuses to resume sessions: every handshake is full;\n"
+         "fail issues sessions but fails every handshake that offers one.\n"
          "SIGTERM or SIGINT shut it down.\n";
 }
 
@@ -82,8 +83,11 @@ bool parse(int argc, char* argv[], command_line& out) {
     else if (option == "--key") out.options.files.key = value;
     else if (option == "--ca") out.options.files.authority = value;
     else if (option == "--resumption") {
-      if (value != "on" && value != "off") return false;
-      out.options.resumption = value == "on";
+      using mode = vx_peer::peer_options::resumption_mode;
+      if (value == "on") out.options.resumption = mode::on;
+      else if (value == "off") out.options.resumption = mode::off;
+      else if (value == "fail") out.options.resumption = mode::fail;
+      else return false;
     }
     else if (option == "--port") {
       const auto port = whole_number(value, 65535);

@@ -223,10 +223,26 @@ namespace {
 // context.
 constexpr unsigned char session_context[] = "vxm_peer";
 
-void set_resumption(asio::ssl::context& tls, bool allowed) {
+// A client hello that offers a session: a TLS 1.3 pre-shared key, or a
+// TLS 1.2 session ticket that is not empty. (The session identifier says
+// nothing: TLS 1.3 clients send a random one.)
+extern "C" int fail_offered_sessions(SSL* ssl, int* alert, void*) {
+  const unsigned char* data = nullptr;
+  std::size_t length = 0;
+  const bool psk = ::SSL_client_hello_get0_ext(ssl, TLSEXT_TYPE_psk, &data, &length) == 1;
+  const bool ticket = ::SSL_client_hello_get0_ext(ssl, TLSEXT_TYPE_session_ticket, &data, &length) == 1 && length > 0;
+  if (!psk && !ticket) return SSL_CLIENT_HELLO_SUCCESS;
+  *alert = SSL_AD_HANDSHAKE_FAILURE;
+  return SSL_CLIENT_HELLO_ERROR;
+}
+
+void set_resumption(asio::ssl::context& tls, peer_options::resumption_mode mode) {
   SSL_CTX* context = tls.native_handle();
-  if (allowed) {
+  if (mode != peer_options::resumption_mode::off) {
     ::SSL_CTX_set_session_id_context(context, session_context, sizeof session_context - 1);
+    if (mode == peer_options::resumption_mode::fail) {
+      ::SSL_CTX_set_client_hello_cb(context, fail_offered_sessions, nullptr);
+    }
     return;
   }
   ::SSL_CTX_set_session_cache_mode(context, SSL_SESS_CACHE_OFF);

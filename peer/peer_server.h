@@ -43,8 +43,12 @@ struct peer_options {
   static constexpr std::size_t default_max_sessions = 256;
   std::size_t max_sessions = default_max_sessions;
   // Whether clients may resume an earlier TLS session (TLS 1.3 tickets,
-  // TLS 1.2 session identifiers and tickets); off: every handshake is full.
-  bool resumption = true;
+  // TLS 1.2 session identifiers and tickets). off: every handshake is full.
+  // fail: sessions are issued, but a handshake that offers one fails, as
+  // with a server that lost its ticket keys and mishandles the offer; for
+  // testing how clients recover.
+  enum class resumption_mode { on, off, fail };
+  resumption_mode resumption = resumption_mode::on;
 };
 
 class session_registry;

@@ -157,6 +157,21 @@ TEST_F(IntegrationBatch, OneAfterAnotherEveryHandshakeAfterTheFirstResumes) {
   EXPECT_EQ(resumptions(refusing), std::vector<bool>(5, false));
 }
 
+// Guards the retry: a handshake that fails because a session was offered is
+// made once more in full, and no request reaches the server twice.
+TEST_F(IntegrationBatch, HandshakeFailingOverAnOfferedSessionIsRetriedInFullOnce) {
+  running_peer peer(keys(), single_reply_scenario("TASK WAS KILLED"), {"--resumption", "fail"});
+  std::string input;
+  for (int i = 0; i < 3; ++i) input += "[\"KILL TASK:\", \"" + std::to_string(i) + "\"]\n";
+  const auto run = batch(peer, input);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(lines_of(run.out), std::vector<std::string>(3, R"({"result":1,"resultBody":"Task was killed"})"));
+  std::vector<std::string> sent;
+  for (int i = 0; i < 3; ++i) sent.push_back(request_of("KILL TASK:", std::to_string(i)));
+  EXPECT_EQ(peer.received_requests(), sent);
+  EXPECT_EQ(resumptions(peer), std::vector<bool>(3, false));
+}
+
 TEST_F(IntegrationBatch, ServerGoingAwayGivesEveryLaterRequestItsFailure) {
   running_peer peer(keys(), single_reply_scenario("TASK WAS KILLED"));
   // The second and third lines come only once the test has stopped the peer.
