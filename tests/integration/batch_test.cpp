@@ -88,6 +88,20 @@ std::string request_of(const std::string& message, const std::string& argument) 
   return message + "admin:PWD_SEPARATE:" + password + ":PWD_SEPARATE:" + argument;
 }
 
+// `count` lines "KILL TASK:" with the task numbers 0, 1, ...
+std::string kill_task_lines(int count) {
+  std::string input;
+  for (int i = 0; i < count; ++i) input += "[\"KILL TASK:\", \"" + std::to_string(i) + "\"]\n";
+  return input;
+}
+
+// The requests that kill_task_lines(count) sends, in order.
+std::vector<std::string> kill_task_requests(int count) {
+  std::vector<std::string> sent;
+  for (int i = 0; i < count; ++i) sent.push_back(request_of("KILL TASK:", std::to_string(i)));
+  return sent;
+}
+
 TEST_F(IntegrationBatch, DocumentsKeepInputOrderWhileRepliesComeOutOfOrder) {
   // Earlier requests are answered later, so four in flight finish in reverse.
   running_peer peer(keys(), R"({"entries": [
@@ -139,14 +153,11 @@ TEST_F(IntegrationBatch, DocumentsKeepInputOrderWhileRepliesComeOutOfOrder) {
 
 TEST_F(IntegrationBatch, OneAfterAnotherEveryHandshakeAfterTheFirstResumes) {
   running_peer peer(keys(), single_reply_scenario("TASK WAS KILLED"));
-  std::string input;
-  for (int i = 0; i < 5; ++i) input += "[\"KILL TASK:\", \"" + std::to_string(i) + "\"]\n";
+  const std::string input = kill_task_lines(5);
   const auto run = batch(peer, input);
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(lines_of(run.out), std::vector<std::string>(5, R"({"result":1,"resultBody":"Task was killed"})"));
-  std::vector<std::string> sent;
-  for (int i = 0; i < 5; ++i) sent.push_back(request_of("KILL TASK:", std::to_string(i)));
-  EXPECT_EQ(peer.received_requests(), sent) << "strictly in input order with one job";
+  EXPECT_EQ(peer.received_requests(), kill_task_requests(5)) << "strictly in input order with one job";
   EXPECT_EQ(resumptions(peer), (std::vector<bool>{false, true, true, true, true}));
 
   // A server that refuses resumption gets full handshakes that work.
@@ -161,14 +172,10 @@ TEST_F(IntegrationBatch, OneAfterAnotherEveryHandshakeAfterTheFirstResumes) {
 // made once more in full, and no request reaches the server twice.
 TEST_F(IntegrationBatch, HandshakeFailingOverAnOfferedSessionIsRetriedInFullOnce) {
   running_peer peer(keys(), single_reply_scenario("TASK WAS KILLED"), {"--resumption", "fail"});
-  std::string input;
-  for (int i = 0; i < 3; ++i) input += "[\"KILL TASK:\", \"" + std::to_string(i) + "\"]\n";
-  const auto run = batch(peer, input);
+  const auto run = batch(peer, kill_task_lines(3));
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(lines_of(run.out), std::vector<std::string>(3, R"({"result":1,"resultBody":"Task was killed"})"));
-  std::vector<std::string> sent;
-  for (int i = 0; i < 3; ++i) sent.push_back(request_of("KILL TASK:", std::to_string(i)));
-  EXPECT_EQ(peer.received_requests(), sent);
+  EXPECT_EQ(peer.received_requests(), kill_task_requests(3));
   EXPECT_EQ(resumptions(peer), std::vector<bool>(3, false));
 }
 
