@@ -33,3 +33,11 @@ run "$host" 'GET DEVICES' admin secret
 run "$host" 'DELETE POOL' admin secret 3
 run "$host" 'LOGIN' admin wrong-password
 run "127.0.0.1:1" 'LIST TASKS' admin secret
+
+# Many requests in one run: one per line of standard input, one document per
+# line in the same order.
+printf '\n$ printf ... | vx_command --batch %s admin secret\n' "$host"
+status=0
+printf '%s\n' '["KILL TASK:", "17"]' '["LOOK CATALOG:", "/home"]' '["DELETE POOL", "3"]' |
+  build/vx_command --batch "$host" admin secret 2>/dev/null || status=$?
+echo "(exit status $status)"
