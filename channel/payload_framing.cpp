@@ -1,21 +1,33 @@
 #include "channel/payload_framing.h"
 
 #include <exception>
+#include <iomanip>
+#include <locale>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include <boost/asio/error.hpp>
-#include <boost/property_tree/ptree.hpp>
 
-#include "channel/payload_decoding.h"
-#include "records/serialized_path.h"
-#include "records/vx_ext_lsscsi.h"
-#include "records/vx_lsscsi.h"
+#include "records/archive_reader.h"
+#include "records/payload_reading.h"
 
 namespace vx_channel {
 
 namespace errc = boost::system::errc;
+
+std::string frame_header(std::size_t size) {
+  std::ostringstream header;
+  header.imbue(std::locale::classic());
+  header << std::setw(static_cast<int>(payload_header_bytes)) << std::hex << size;
+  return header.str();
+}
+
+std::optional<std::size_t> parse_payload_header(std::string_view header) {
+  std::istringstream in{std::string(header)};
+  in.imbue(std::locale::classic());
+  std::size_t length = 0;
+  if (!(in >> std::hex >> length)) return std::nullopt;
+  return length;
+}
 
 payload_announcement read_payload_header(std::string_view header) {
   payload_announcement announced;
@@ -33,8 +45,8 @@ payload_announcement read_payload_header(std::string_view header) {
   return announced;
 }
 
-template <class T>
-std::optional<payload_failure> unframe_payload(std::string_view header, std::string_view body, T& target) {
+std::optional<payload_failure> unframe_payload(std::string_view header, std::string_view body,
+                                               vx_wire::payload_kind kind) {
   const payload_announcement announced = read_payload_header(header);
   if (announced.failure) return announced.failure;
   if (body.size() < announced.length) {
@@ -43,23 +55,11 @@ std::optional<payload_failure> unframe_payload(std::string_view header, std::str
                                std::to_string(announced.length) + " bytes"};
   }
   try {
-    decode_payload(body.data(), announced.length, target);
-  } catch (const std::exception& e) {
+    vx_wire::validate_payload(kind, body.substr(0, announced.length));
+  } catch (const vx_wire::archive_error& e) {
     return payload_failure{make_error_code(errc::invalid_argument), std::string("unable to decode data: ") + e.what()};
   }
   return std::nullopt;
 }
-
-template std::optional<payload_failure> unframe_payload(std::string_view, std::string_view,
-                                                        boost::property_tree::ptree&);
-template std::optional<payload_failure> unframe_payload(std::string_view, std::string_view, std::vector<std::string>&);
-template std::optional<payload_failure> unframe_payload(std::string_view, std::string_view, std::string&);
-template std::optional<payload_failure> unframe_payload(std::string_view, std::string_view,
-                                                        std::vector<std::pair<std::string, std::string>>&);
-template std::optional<payload_failure> unframe_payload(std::string_view, std::string_view,
-                                                        std::vector<serialized_path>&);
-template std::optional<payload_failure> unframe_payload(std::string_view, std::string_view, std::vector<vx_lsscsi>&);
-template std::optional<payload_failure> unframe_payload(std::string_view, std::string_view,
-                                                        std::vector<vx_ext_lsscsi>&);
 
 }  // namespace vx_channel

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/post.hpp>
@@ -90,10 +92,10 @@ void vxm_client::set_marker(const char* marker) {
   vx_channel::copy_bounded(reply.data(), reply.size(), marker);
 }
 
-void vxm_client::fail(const char* marker, const error_code& error) {
-  server_up = false;
+void vxm_client::fail(const char* marker, std::string why) {
+  if (current != step::reading_payload) server_up = false;
   failed = true;
-  reason = error_text(error);
+  reason = std::move(why);
   set_marker(marker);
 }
 
@@ -120,7 +122,7 @@ bool vxm_client::verify_certificate(bool preverified, asio::ssl::verify_context&
 
 void vxm_client::handle_connect(const error_code& error) {
   if (error) {
-    fail(vx_channel::handshake_failed, error);
+    fail(vx_channel::handshake_failed, error_text(error));
     return settle_connection();
   }
   enter(step::handshaking);
@@ -149,7 +151,7 @@ bool vxm_client::retry_without_session() {
   // The old stream goes once its handler has returned.
   asio::post(io, [this] {
     if (closed) {
-      fail(vx_channel::handshake_failed, asio::error::operation_aborted);
+      fail(vx_channel::handshake_failed, error_text(asio::error::operation_aborted));
       return settle_connection();
     }
     make_stream();
@@ -164,7 +166,7 @@ void vxm_client::handle_handshake(const error_code& error) {
     // The request is written only after the handshake: a new attempt cannot
     // send it twice.
     if (retry_without_session()) return;
-    fail(vx_channel::handshake_failed, error);
+    fail(vx_channel::handshake_failed, error_text(error));
     // The verdict on the server's chain says why it was refused.
     const long verdict = ::SSL_get_verify_result(ssl_stream->native_handle());
     if (verdict != X509_V_OK) reason += std::string(": ") + ::X509_verify_cert_error_string(verdict);
@@ -182,7 +184,7 @@ void vxm_client::handle_handshake(const error_code& error) {
 }
 
 void vxm_client::handle_write(const error_code& error) {
-  if (error) return fail(vx_channel::write_failed, error);
+  if (error) return fail(vx_channel::write_failed, error_text(error));
   enter(step::reading_reply);
   reply.fill('\0');
   ssl_stream->async_read_some(asio::buffer(reply),
@@ -190,75 +192,82 @@ void vxm_client::handle_write(const error_code& error) {
 }
 
 void vxm_client::handle_read(const error_code& error, std::size_t) {
-  if (error) return fail(vx_channel::read_failed, error);
+  if (error) return fail(vx_channel::read_failed, error_text(error));
   const std::string_view text(reply.data(), ::strnlen(reply.data(), reply.size()));
-  try {
-    enter(step::reading_payload);
-    const auto announced = vx_channel::match_payload_keyword(text, payloads, [this](auto& member) {
-      async_read_serialise(member, [this](const error_code& e) { handle_read_serialized_data(e); });
-    });
-    if (announced != vx_channel::announcement::payload) enter(step::done);
-    if (announced == vx_channel::announcement::server_version) {
+  enter(step::reading_payload);
+  const vx_channel::reply_announcement announced = vx_channel::match_payload_keyword(text);
+  switch (announced.what) {
+    case vx_channel::announcement::payload:
+      try {
+        return async_read_serialise(announced.member);
+      } catch (const std::exception& e) {
+        return fail(vx_channel::read_failed, e.what());
+      }
+    case vx_channel::announcement::server_version:
       server_version = std::string(text.substr(std::string_view(vx_wire::server_version_keyword).size()));
-    }
-  } catch (const std::exception& e) {
-    failed = true;
-    reason = e.what();
-    set_marker(vx_channel::read_failed);
+      break;
+    case vx_channel::announcement::nothing:
+      break;
   }
+  enter(step::done);
 }
 
 void vxm_client::handle_read_serialized_data(const error_code& error) {
   if (!error) return enter(step::done);
   report("vxm_client::handle_read_serialized_data failed: " + error.message());
-  failed = true;
-  reason = error_text(error);
-  set_marker(vx_channel::read_failed);
+  fail(vx_channel::read_failed, error_text(error));
 }
 
-template <class Target, class Handler>
-void vxm_client::async_read_serialise(Target& target, Handler handler) {
-  asio::async_read(*ssl_stream, asio::buffer(inbound_header),
-                   [this, &target, handler](const error_code& e, std::size_t) {
-                     handle_read_header_serialise(e, target, handler);
-                   });
+void vxm_client::async_read_serialise(vx_wire::payload_member member) {
+  asio::async_read(*ssl_stream, asio::buffer(inbound_header), [this, member](const error_code& e, std::size_t) {
+    handle_read_header_serialise(e, member);
+  });
 }
 
-template <class Target, class Handler>
-void vxm_client::handle_read_header_serialise(const error_code& error, Target& target,
-                                              Handler handler) {
-  if (error) return handler(error);
+void vxm_client::handle_read_header_serialise(const error_code& error, vx_wire::payload_member member) {
+  if (error) return handle_read_serialized_data(error);
   const auto announced = vx_channel::read_payload_header(
       std::string_view(inbound_header.data(), inbound_header.size()));
   if (announced.failure) {
     if (!announced.failure->diagnostic.empty()) {
       report("vxm_client::handle_read_header_serialise: " + announced.failure->diagnostic);
     }
-    return handler(announced.failure->error);
+    return handle_read_serialized_data(announced.failure->error);
   }
-  // The body grows with the bytes that really arrive, never with the
-  // announced length alone.
-  inbound_data.clear();
-  asio::async_read(*ssl_stream, asio::dynamic_buffer(inbound_data, announced.length),
-                   asio::transfer_exactly(announced.length),
-                   [this, &target, handler](const error_code& e, std::size_t) {
-                     handle_read_data_serialise(e, target, handler);
-                   });
+  inbound_data = std::make_shared<vx_wire::payload_body>(member);
+  inbound_left = announced.length;
+  read_payload_body();
 }
 
-template <class Target, class Handler>
-void vxm_client::handle_read_data_serialise(const error_code& error, Target& target,
-                                            Handler handler) {
-  if (error) return handler(error);
-  const auto failure = vx_channel::unframe_payload(
-      std::string_view(inbound_header.data(), inbound_header.size()),
-      std::string_view(inbound_data.data(), inbound_data.size()), target);
-  // The body is not needed any more once decoded; release it before the
-  // interpretation builds its own copy of the data.
-  std::vector<char>().swap(inbound_data);
-  if (failure) {
-    report("vxm_client::handle_read_data_serialise: " + failure->diagnostic);
-    return handler(failure->error);
+// The body grows with the bytes that really arrive, never with the announced
+// length alone.
+void vxm_client::read_payload_body() {
+  if (inbound_left == 0) return handle_read_data_serialise(error_code());
+  constexpr std::size_t step_bytes = std::size_t{1} << 20;
+  const std::size_t wanted = std::min(inbound_left, step_bytes);
+  char* room = nullptr;
+  try {
+    room = inbound_data->room(wanted);
+  } catch (const std::bad_alloc&) {
+    return handle_read_serialized_data(make_error_code(boost::system::errc::not_enough_memory));
   }
-  handler(error_code());
+  ssl_stream->async_read_some(asio::buffer(room, wanted), [this](const error_code& e, std::size_t n) {
+    if (e) return handle_read_serialized_data(e);
+    inbound_data->appended(n);
+    inbound_left -= n;
+    read_payload_body();
+  });
+}
+
+void vxm_client::handle_read_data_serialise(const error_code& error) {
+  if (error) return handle_read_serialized_data(error);
+  const auto failure = vx_channel::unframe_payload(std::string_view(inbound_header.data(), inbound_header.size()),
+                                                   inbound_data->bytes(), vx_wire::kind_of(inbound_data->member()));
+  if (failure) {
+    inbound_data.reset();
+    report("vxm_client::handle_read_data_serialise: " + failure->diagnostic);
+    return handle_read_serialized_data(failure->error);
+  }
+  payloads.keep(std::move(inbound_data));
+  handle_read_serialized_data(error_code());
 }

@@ -3,8 +3,9 @@
 //
 // It connects to the first reachable endpoint, hand-shakes as TLS client,
 // writes the request, reads the reply text (at most 1024 bytes) and, after a
-// payload keyword, one serialized payload into the keyword's member of
-// `payloads`. Outcomes are state, never exceptions: `server_up` says whether
+// payload keyword, one serialized payload, which it keeps whole for the
+// keyword's member of `payloads` once it has checked that the body is a
+// valid archive of the member's type. Outcomes are state, never exceptions: `server_up` says whether
 // the server was reached and a failure marker replaces the reply text when a
 // step fails.
 //
@@ -15,9 +16,9 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -26,7 +27,7 @@
 #include <boost/system/error_code.hpp>
 
 #include "channel/diagnostic_sink.h"
-#include "records/vxm_payloads.h"
+#include "records/payload_body.h"
 
 namespace vx_channel {
 class tls_session_cache;
@@ -49,8 +50,9 @@ class vxm_client {
   vxm_client(const vxm_client&) = delete;
   vxm_client& operator=(const vxm_client&) = delete;
 
-  // The payload members; read by the reply interpretation after the run.
-  vxm_payloads payloads;
+  // The payload received, by member; read by the reply interpretation after
+  // the run (and kept by the result for as long as it needs the bytes).
+  vx_wire::received_payloads payloads;
 
   // Must be called before the event loop runs: the request is sent right
   // after the handshake.
@@ -118,18 +120,19 @@ class vxm_client {
   void handle_read(const error_code& error, std::size_t bytes);
   void handle_read_serialized_data(const error_code& error);
 
-  template <class Target, class Handler>
-  void async_read_serialise(Target& target, Handler handler);
-  template <class Target, class Handler>
-  void handle_read_header_serialise(const error_code& error, Target& target, Handler handler);
-  template <class Target, class Handler>
-  void handle_read_data_serialise(const error_code& error, Target& target, Handler handler);
+  // The payload of `member`: the header, then the body as it arrives, then
+  // the check of the whole body.
+  void async_read_serialise(vx_wire::payload_member member);
+  void handle_read_header_serialise(const error_code& error, vx_wire::payload_member member);
+  void read_payload_body();
+  void handle_read_data_serialise(const error_code& error);
 
   // Replaces the reply text with a failure marker (bounded, NUL-terminated).
   void set_marker(const char* marker);
-  // A step of the exchange failed: the server counts as not reached and
-  // `marker` names the step.
-  void fail(const char* marker, const error_code& error);
+  // A step of the exchange failed: `marker` names the step and `why` is
+  // kept as the reason. A failure before the payload means that the server
+  // counts as not reached; a failed payload leaves server_up as it was.
+  void fail(const char* marker, std::string why);
   void enter(step next) { current = next; }
   void settle_connection();
 
@@ -143,7 +146,8 @@ class vxm_client {
   bool server_up = false;
   std::string server_version = "Unknown";
   std::array<char, 8> inbound_header{};
-  std::vector<char> inbound_data;
+  std::shared_ptr<vx_wire::payload_body> inbound_data;
+  std::size_t inbound_left = 0;  // bytes of the body still to come
   step current = step::connecting;
   bool failed = false;
   std::string reason;

@@ -7,16 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include <boost/archive/text_oarchive.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/property_tree/info_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
-#include <boost/property_tree/ptree_serialization.hpp>
-#include <boost/serialization/map.hpp>
-#include <boost/serialization/string.hpp>
-#include <boost/serialization/utility.hpp>
-#include <boost/serialization/vector.hpp>
 
+#include "channel/payload_framing.h"
 #include "records/serialized_path.h"
 #include "records/vx_ext_lsscsi.h"
 #include "records/vx_lsscsi.h"
@@ -30,12 +25,7 @@ namespace {
 
 template <class T>
 std::string archive_text(const T& value) {
-  std::ostringstream out;
-  {
-    boost::archive::text_oarchive archive(out);
-    archive << value;
-  }
-  return out.str();
+  return vx_channel::frame_payload(value).body;
 }
 
 const json::array& array_of(const json::value& value, const char* what) {
@@ -168,19 +158,13 @@ std::string body_of(const json::object& description) {
 
 }  // namespace
 
-std::string payload_header(std::size_t size) {
-  std::ostringstream header;
-  header << std::setw(8) << std::hex << size;
-  return header.str();
-}
-
 payload_bytes build_payload(const json::object& description) {
   payload_bytes bytes;
   bytes.body = body_of(description);
   if (const json::value* header = description.if_contains("raw_header")) {
     bytes.header = string_of(*header, "raw_header");
   } else {
-    bytes.header = payload_header(bytes.body.size());
+    bytes.header = vx_channel::frame_header(bytes.body.size());
   }
   if (const json::value* cut = description.if_contains("cut_body_at")) {
     if (!cut->is_int64() || cut->get_int64() < 0) {

@@ -45,7 +45,4 @@ struct payload_bytes {
 // payload description.
 payload_bytes build_payload(const boost::json::object& description);
 
-// The 8-character header for a body of `size` bytes.
-std::string payload_header(std::size_t size);
-
 }  // namespace vx_peer

@@ -1,43 +1,99 @@
 #include "replies/catalogue_replies.h"
 
-#include <sstream>
-
-#include <boost/property_tree/json_parser.hpp>
+#include <array>
+#include <optional>
+#include <string_view>
 
 #include "diagnostics/message_log.h"
-#include "replies/payload_tree.h"
+#include "replies/entities_json.h"
+#include "replies/payload_document.h"
 
 namespace VXGUI::reply_rows {
 
 namespace {
 
-// The columns of the file-listing table, six texts per file.
-constexpr const char* file_listing_columns[] = {"filename", "owner", "size",
-                                                "date",     "time",  "permissions"};
+using vx_wire::payload_member;
 
-// Keys are read in this order, so a node that lacks several is reported by
-// the first of them ("file_path" before "device", as the console read them).
-value_map granular_file(const ptree& node) {
-  const char* const payload = "granular_restore_files";
-  const auto read = [&](const char* key) { return tree_text(node, key, payload); };
-  value_map file;
-  const text path = read("file_path");
-  file[u"file_path"] = u"/" + read("device") + path;
-  file[u"id"] = read("id");
-  file[u"repository_id"] = read("repository_id");
-  file[u"size"] = read("size");
-  text type = read("type");
-  if (type == u"3") {
-    type = u"folder";
-  } else if (type == u"2") {
-    type = u"file";
+// The columns of the file-listing table, six texts per file.
+constexpr std::array<std::string_view, 6> file_listing_columns = {"filename", "owner", "size",
+                                                                  "date",     "time",  "permissions"};
+
+// The keys of a granular restore node in the order they are read, so that a
+// node lacking several is reported by the first of them ("file_path" before
+// "device", as the console read them).
+enum granular_key { file_path, device, id, repository_id, size, type, owner, created, updated, permissions };
+constexpr std::array<std::string_view, 10> granular_keys = {
+    "file_path", "device", "id", "repository_id", "size", "type", "owner", "repository_created_at", "updated_at",
+    "permissions"};
+
+// A list of texts, written as it is read.
+ResultPair text_list_of(const reply_input& in, payload_member member) {
+  return {Success, written(in.payload(member), [](const payload_bytes& payload, json_writer& out) {
+            vx_wire::archive_reader reader = payload.reader();
+            json_items items(out);
+            out.raw('[');
+            vx_wire::read_texts(reader, [&](std::string_view text) { items.next().utf8_string(text); });
+            out.raw(']');
+          })};
+}
+
+// Checks every file of a listing for its six columns and counts them.
+unsigned int checked_file_count(const payload_bytes& payload) {
+  unsigned int count = 0;
+  auto files = make_tree_nodes(file_listing_columns, "Files", [&](std::string_view, const auto& columns) {
+    ++count;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (!columns[i]) throw_missing_key(file_listing_columns[i].data(), "file_listing");
+    }
+  });
+  read_whole_tree(payload, files);
+  if (files.root_has_children() && !files.container_found()) throw_missing_key("Files", "file_listing");
+  return files.root_has_children() ? count : 0;
+}
+
+void check_granular_node(const std::array<std::optional<std::string_view>, granular_keys.size()>& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (!fields[i]) throw_missing_key(granular_keys[i].data(), "granular_restore_files");
   }
-  file[u"type"] = std::move(type);
-  file[u"owner"] = read("owner");
-  file[u"repository_created_at"] = read("repository_created_at");
-  file[u"updated_at"] = read("updated_at");
-  file[u"permissions"] = read("permissions");
-  return file;
+}
+
+// The file type as the console names it: 3 a folder, 2 a file, anything else
+// as it is.
+void write_granular_type(json_writer& out, std::string_view type) {
+  const std::string_view number = type.substr(type.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0);
+  if (number == "3") return out.utf8_string("folder");
+  if (number == "2") return out.utf8_string("file");
+  out.utf8_string(type);
+}
+
+// One node as a map, its keys in the order the document prints them.
+void write_granular_node(json_writer& out, const std::array<std::optional<std::string_view>, granular_keys.size()>& f) {
+  const auto member = [&](std::string_view key) -> json_writer& {
+    out.utf8_string(key);
+    out.raw(':');
+    return out;
+  };
+  out.raw('{');
+  member("file_path").raw("\"/");
+  out.utf8_content(*f[device]);
+  out.utf8_content(*f[file_path]);
+  out.raw("\",");
+  member("id").utf8_string(*f[id]);
+  out.raw(',');
+  member("owner").utf8_string(*f[owner]);
+  out.raw(',');
+  member("permissions").utf8_string(*f[permissions]);
+  out.raw(',');
+  member("repository_created_at").utf8_string(*f[created]);
+  out.raw(',');
+  member("repository_id").utf8_string(*f[repository_id]);
+  out.raw(',');
+  member("size").utf8_string(*f[size]);
+  out.raw(',');
+  write_granular_type(member("type"), *f[type]);
+  out.raw(',');
+  member("updated_at").utf8_string(*f[updated]);
+  out.raw('}');
 }
 
 }  // namespace
@@ -46,98 +102,82 @@ ResultPair ok(const reply_input& in) { return {Success, value_list{value(in.whol
 
 // The first record names the listed directory itself (or "Logical drives").
 ResultPair catalogue(const reply_input& in) {
-  std::vector<serialized_path>& records = in.payloads.catalog;
-  text_list paths;
-  if (records.size() > 1) paths.reserve(records.size() - 1);
-  for (std::size_t i = 1; i < records.size(); ++i) {
-    paths.push_back(decode(records[i].path));
-    std::string().swap(records[i].path);
-  }
-  std::vector<serialized_path>().swap(records);
-  return {Success, std::move(paths)};
+  return {Success, written(in.payload(payload_member::catalog), [](const payload_bytes& payload, json_writer& out) {
+            vx_wire::archive_reader reader = payload.reader();
+            json_items items(out);
+            bool first = true;
+            out.raw('[');
+            vx_wire::read_paths(reader, [&](std::string_view path) {
+              if (!first) items.next().utf8_string(path);
+              first = false;
+            });
+            out.raw(']');
+          })};
 }
 
-ResultPair crypto_algorithms(const reply_input& in) {
-  return {Success, take_text_list(in.payloads.crypto_algorithms)};
-}
+ResultPair crypto_algorithms(const reply_input& in) { return text_list_of(in, payload_member::crypto_algorithms); }
 
-ResultPair header_labels(const reply_input& in) {
-  return {Success, take_text_list(in.payloads.header_labels)};
-}
+ResultPair header_labels(const reply_input& in) { return text_list_of(in, payload_member::header_labels); }
 
-ResultPair resource_list(const reply_input& in) {
-  return {Success, take_text_list(in.payloads.resource_list)};
-}
+ResultPair resource_list(const reply_input& in) { return text_list_of(in, payload_member::resource_list); }
 
-ResultPair restore_parameters(const reply_input& in) {
-  return {Success, take_text_list(in.payloads.restore_parameters)};
-}
+ResultPair restore_parameters(const reply_input& in) { return text_list_of(in, payload_member::restore_parameters); }
 
-ResultPair backup_resources(const reply_input& in) {
-  return {Success, take_text_list(in.payloads.backup_resources)};
-}
+ResultPair backup_resources(const reply_input& in) { return text_list_of(in, payload_member::backup_resources); }
 
-// The parameter texts are pieces of one document; the console glues them.
+// The parameter texts are pieces of one document; the console glued them
+// and printed the bytes up to the first NUL, or null for none.
 ResultPair backup_parameters(const reply_input& in) {
-  std::vector<std::string>& pieces = in.payloads.backup_parameters;
-  std::size_t total = 0;
-  for (const std::string& piece : pieces) total += piece.size();
-  byte_string bytes;
-  bytes.bytes.reserve(total);
-  for (const std::string& piece : pieces) bytes.bytes += piece;
-  std::vector<std::string>().swap(pieces);
-  return {Success, std::move(bytes)};
+  return {Success,
+          written(in.payload(payload_member::backup_parameters), [](const payload_bytes& payload, json_writer& out) {
+            vx_wire::archive_reader reader = payload.reader();
+            json_writer::string_in_pieces document(out);
+            bool cut = false;
+            vx_wire::read_texts(reader, [&](std::string_view piece) {
+              if (cut) return;
+              const std::size_t nul = piece.find('\0');
+              cut = nul != std::string_view::npos;
+              document.append(piece.substr(0, nul));
+            });
+            document.finish("null");
+          })};
 }
 
 ResultPair file_listing(const reply_input& in) {
   vx_diagnostics::debug(u"VXM2 received data about file listing from server");
-  ptree& tree = in.payloads.file_listing;
-  unsigned int count = 0;
-  text_list table;
-  if (!tree.empty()) {
-    guard_tree_conversion([&] {
-      ptree& files = tree_child(tree, "Files", "file_listing");
-      table.reserve(6 * files.size());
-      // Each file leaves the tree once it is in the table.
-      while (!files.empty()) {
-        const ptree& file = files.front().second;
-        ++count;
-        for (const char* column : file_listing_columns) {
-          table.push_back(tree_text(file, column, "file_listing"));
-        }
-        files.pop_front();
-      }
-    });
-  }
-  tree.clear();
-  return {Success, value_list{value(count), value(std::move(table))}};
+  payload_bytes listing = in.payload(payload_member::file_listing);
+  const unsigned int count = checked_file_count(listing);
+  return {Success, written(std::move(listing), [count](const payload_bytes& payload, json_writer& out) {
+            out.raw('[');
+            out.unsigned_number(count);
+            out.raw(",[");
+            json_items items(out);
+            auto files = make_tree_nodes(file_listing_columns, "Files", [&](std::string_view, const auto& columns) {
+              for (const auto& column : columns) items.next().utf8_string(*column);
+            });
+            if (count > 0) read_whole_tree(payload, files);
+            out.raw("]]");
+          })};
 }
 
 ResultPair granular_restore_files(const reply_input& in) {
-  ptree& tree = in.payloads.granular_restore_files;
-  value_list files;
-  if (!tree.empty()) {
-    files.reserve(tree.size());
-    guard_tree_conversion([&] {
-      while (!tree.empty()) {
-        files.emplace_back(granular_file(tree.front().second));
-        tree.pop_front();
-      }
-    });
-  }
-  tree.clear();
-  return {Success, std::move(files)};
+  payload_bytes files = in.payload(payload_member::granular_restore_files);
+  auto check = make_tree_nodes(granular_keys, "", [](std::string_view, const auto& fields) { check_granular_node(fields); });
+  read_whole_tree(files, check);
+  return {Success, written(std::move(files), [](const payload_bytes& payload, json_writer& out) {
+            json_items items(out);
+            out.raw('[');
+            auto nodes = make_tree_nodes(granular_keys, "", [&](std::string_view, const auto& fields) {
+              write_granular_node(items.next(), fields);
+            });
+            read_whole_tree(payload, nodes);
+            out.raw(']');
+          })};
 }
 
 ResultPair entities_description(const reply_input& in) {
   vx_diagnostics::debug(u"VXM2 received data about json entities from server");
-  ptree& tree = in.payloads.entities_desc;
-  std::ostringstream json;
-  if (!tree.empty()) {
-    guard_tree_conversion([&] { boost::property_tree::write_json(json, tree, true); });
-  }
-  tree.clear();
-  return {Success, decode(json.str())};
+  return {Success, entities_json(in.payload(payload_member::entities_desc))};
 }
 
 ResultPair module_supports_archiving(const reply_input&) {

@@ -1,33 +1,8 @@
 #include "replies/extraction.h"
 
-#include <cwchar>
-
-#include <boost/regex.hpp>
-
 #include "values/unicode_properties.h"
 
 namespace VXGUI {
-
-namespace {
-
-// The colour pattern over UTF-16 units widened one by one, so that every
-// unit is one character of the match.
-const boost::wregex& colour_sequence() {
-  static const boost::wregex pattern = [] {
-    std::wstring digits_or_semicolon = L"[;";
-    for (std::size_t i = 0; i < vx_values::decimal_digit_range_count; ++i) {
-      const vx_values::code_range& r = vx_values::decimal_digit_ranges[i];
-      wchar_t range[32];
-      std::swprintf(range, 32, L"\\x{%X}-\\x{%X}", static_cast<unsigned>(r.first), static_cast<unsigned>(r.last));
-      digits_or_semicolon += range;
-    }
-    digits_or_semicolon += L"]";
-    return boost::wregex(L"\\x{1B}\\[" + digits_or_semicolon + L"+m", boost::regex::perl);
-  }();
-  return pattern;
-}
-
-}  // namespace
 
 text decode(const std::string& bytes) { return vx_values::from_utf8(bytes); }
 
@@ -37,27 +12,25 @@ text_list split_keeping_empty(vx_values::text_view whole, vx_values::text_view s
   return vx_values::split(whole, separator, vx_values::empty_parts::keep);
 }
 
-text remove_colour_escapes(text log) {
-  // Cheap exit: most logs carry no escape at all.
-  if (log.find(u'\x1B') == text::npos) return log;
-  const std::wstring wide(log.begin(), log.end());
-  text().swap(log);
-  const std::wstring cleaned = boost::regex_replace(wide, colour_sequence(), L"");
-  text out;
-  out.reserve(cleaned.size());
-  for (const wchar_t unit : cleaned) out += static_cast<char16_t>(unit);
-  return out;
-}
-
-text_list take_text_list(std::vector<std::string>& texts) {
-  text_list list;
-  list.reserve(texts.size());
-  for (std::string& t : texts) {
-    list.push_back(decode(t));
-    std::string().swap(t);
+std::size_t colour_sequence_end(std::string_view utf8, std::size_t at) {
+  if (at + 1 >= utf8.size() || utf8[at] != '\x1B' || utf8[at + 1] != '[') return std::string_view::npos;
+  std::size_t next = at + 2;
+  bool any = false;
+  while (next < utf8.size()) {
+    if (utf8[next] == ';') {
+      ++next;
+    } else {
+      const vx_values::utf8_sequence sequence = vx_values::decode_utf8_at(utf8, next);
+      if (sequence.length == 0 || sequence.code_point > 0xFFFF ||
+          !vx_values::is_decimal_digit(static_cast<char16_t>(sequence.code_point))) {
+        break;
+      }
+      next += sequence.length;
+    }
+    any = true;
   }
-  std::vector<std::string>().swap(texts);
-  return list;
+  if (!any || next >= utf8.size() || utf8[next] != 'm') return std::string_view::npos;
+  return next + 1;
 }
 
 }  // namespace VXGUI

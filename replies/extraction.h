@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "records/vxm_payloads.h"
+#include "records/payload_body.h"
+#include "records/payload_members.h"
 #include "records/wire_texts.h"
+#include "replies/payload_document.h"
 #include "values/message_text.h"
 #include "values/number_text.h"
 #include "values/text.h"
@@ -33,14 +35,17 @@ using vx_wire::item_separator;
 using vx_wire::list_separator;
 
 // Everything one row may read. References only: the caller owns the reply,
-// the request and the payloads for the duration of the row. Rows may move
-// data out of `payloads` (they are consumed once).
+// the request and the payloads for the duration of the row; a row's result
+// keeps what it needs of a payload.
 struct reply_input {
   const std::string& reply;    // reply bytes as received
   const text& whole;           // the whole reply, decoded
   const std::string& request;  // the request as sent (user name, password included)
-  vxm_payloads& payloads;
+  const vx_wire::received_payloads& payloads;
   int keyword_length;          // units of the keyword that matched
+
+  // The payload of `member`, empty when it received none.
+  payload_bytes payload(vx_wire::payload_member member) const { return payload_bytes(payloads, member); }
 
   // The reply after the matched keyword; a blank after the keyword stays.
   text rest() const { return vx_values::mid(whole, static_cast<std::size_t>(keyword_length)); }
@@ -57,13 +62,10 @@ text ascii(const char* constant);
 // Cut at every `separator`, case-sensitively, keeping empty parts.
 text_list split_keeping_empty(vx_values::text_view whole, vx_values::text_view separator);
 
-// Deletes terminal colour sequences (escape, '[', digits and ';', 'm');
-// other escape sequences stay. Digits are those of any script of the Basic
-// Multilingual Plane, as the console's pattern read them.
-text remove_colour_escapes(text log);
-
-// Decodes every text of `texts` in order and empties `texts` as it goes, so
-// the bytes and their decoded copies never coexist in full.
-text_list take_text_list(std::vector<std::string>& texts);
+// Where the terminal colour sequence (escape, '[', digits and ';', 'm')
+// that starts at byte `at` of `utf8` ends; npos when none starts there. The
+// bytes are read as the text they decode to, and digits are those of any
+// script of the Basic Multilingual Plane, as the console's pattern read them.
+std::size_t colour_sequence_end(std::string_view utf8, std::size_t at);
 
 }  // namespace VXGUI

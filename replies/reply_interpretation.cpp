@@ -13,7 +13,7 @@ bool serverReplyAnalyser(const char* reply, const char* keyword) {
 }
 
 ResultPair interpretReply(const std::string& reply, const std::string& request,
-                          vxm_payloads& payloads) {
+                          const vx_wire::received_payloads& payloads) {
   // A row must never end the tool without a result document: whatever it
   // throws becomes a Failure that says what went wrong.
   try {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "records/vxm_payloads.h"
+#include "records/payload_body.h"
 #include "replies/server_reply.h"
 
 namespace VXGUI {
@@ -16,10 +16,10 @@ namespace VXGUI {
 bool serverReplyAnalyser(const char* reply, const char* keyword);
 
 // Tests `reply` against the dispatch order; the first matching row builds the
-// pair, no match gives the catch-all Failure. Rows may move data out of
-// `payloads`. Never throws: a payload that lacks what a row reads yields a
-// Failure pair whose message names what was missing.
+// pair, no match gives the catch-all Failure. The pair may keep a payload's
+// bytes to write its document from. Never throws: a payload that lacks what a
+// row reads yields a Failure pair whose message names what was missing.
 ResultPair interpretReply(const std::string& reply, const std::string& request,
-                          vxm_payloads& payloads);
+                          const vx_wire::received_payloads& payloads);
 
 }  // namespace VXGUI

@@ -1,6 +1,10 @@
 #include "replies/server_replies.h"
 
-#include "replies/payload_tree.h"
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "replies/payload_document.h"
 
 namespace VXGUI::reply_rows {
 
@@ -10,6 +14,25 @@ namespace {
 text report_part(const text& whole, const char* keyword) {
   const text_list parts = split_keeping_empty(whole, ascii(keyword));
   return parts.size() > 1 ? parts[1] : text();
+}
+
+using vx_wire::payload_member;
+
+// Lists one field of the nodes of a mail tree that have a child named
+// `required`: the data of their first child named `field`, or with no field
+// the node's own name.
+void write_mail_list(const payload_bytes& payload, json_writer& out, std::string_view required,
+                     std::string_view field) {
+  json_items items(out);
+  out.raw('[');
+  auto nodes = make_tree_nodes(std::array<std::string_view, 2>{required, field}, "",
+                               [&](std::string_view key, const auto& fields) {
+                                 if (!fields[0]) return;
+                                 if (field.empty()) return items.next().utf8_string(key);
+                                 items.next().utf8_string(field == required ? *fields[0] : *fields[1]);
+                               });
+  read_whole_tree(payload, nodes);
+  out.raw(']');
 }
 
 }  // namespace
@@ -89,48 +112,47 @@ ResultPair cef_reporting_failure(const reply_input& in) {
 }
 
 ResultPair health_check_results(const reply_input& in) {
-  std::string& results = in.payloads.health_check_results;
-  text decoded = decode(results);
-  std::string().swap(results);
-  return {Success, std::move(decoded)};
+  return {Success,
+          written(in.payload(payload_member::health_check_results), [](const payload_bytes& payload, json_writer& out) {
+            vx_wire::archive_reader reader = payload.reader();
+            out.utf8_string(reader.text());
+          })};
 }
 
 // Nodes without an address are not users to list.
 ResultPair email_users(const reply_input& in) {
-  ptree& tree = in.payloads.email_users;
-  text_list emails;
-  emails.reserve(tree.size());
-  for (const auto& user : tree) {
-    if (has_child(user.second, "email")) emails.push_back(tree_text(user.second, "email", "email_users"));
-  }
-  tree.clear();
-  return {Success, std::move(emails)};
+  return {Success, written(in.payload(payload_member::email_users), [](const payload_bytes& payload, json_writer& out) {
+            write_mail_list(payload, out, "email", "email");
+          })};
 }
 
+// A folder that has a name must have its full name too.
 ResultPair mailbox_folders(const reply_input& in) {
-  ptree& tree = in.payloads.mailbox_folders;
-  text_list names;
-  text_list full_names;
-  for (const auto& folder : tree) {
-    if (!has_child(folder.second, "name")) continue;
-    names.push_back(tree_text(folder.second, "name", "mailbox_folders"));
-    full_names.push_back(tree_text(folder.second, "full_name", "mailbox_folders"));
-  }
-  tree.clear();
-  return {Success, value_map{{u"names", std::move(names)}, {u"fullNames", std::move(full_names)}}};
+  payload_bytes folders = in.payload(payload_member::mailbox_folders);
+  auto check = make_tree_nodes(std::array<std::string_view, 2>{"name", "full_name"}, "",
+                               [](std::string_view, const auto& fields) {
+                                 if (fields[0] && !fields[1]) throw_missing_key("full_name", "mailbox_folders");
+                               });
+  read_whole_tree(folders, check);
+  return {Success, written(std::move(folders), [](const payload_bytes& payload, json_writer& out) {
+            out.raw("{\"fullNames\":");
+            write_mail_list(payload, out, "name", "full_name");
+            out.raw(",\"names\":");
+            write_mail_list(payload, out, "name", "name");
+            out.raw('}');
+          })};
 }
 
+// A message is listed by its node's name, with its path.
 ResultPair mailbox_messages(const reply_input& in) {
-  ptree& tree = in.payloads.mailbox_messages;
-  text_list names;
-  text_list paths;
-  for (const auto& message : tree) {
-    if (!has_child(message.second, "path")) continue;
-    names.push_back(decode(message.first));
-    paths.push_back(tree_text(message.second, "path", "mailbox_messages"));
-  }
-  tree.clear();
-  return {Success, value_map{{u"names", std::move(names)}, {u"paths", std::move(paths)}}};
+  return {Success,
+          written(in.payload(payload_member::mailbox_messages), [](const payload_bytes& payload, json_writer& out) {
+            out.raw("{\"names\":");
+            write_mail_list(payload, out, "path", "");
+            out.raw(",\"paths\":");
+            write_mail_list(payload, out, "path", "path");
+            out.raw('}');
+          })};
 }
 
 }  // namespace VXGUI::reply_rows

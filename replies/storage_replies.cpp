@@ -4,24 +4,28 @@ namespace VXGUI::reply_rows {
 
 // A flat list: name, value, name, value...; the console pairs them up again.
 ResultPair cloud_info(const reply_input& in) {
-  vx_text_pair_list& pairs = in.payloads.cloud_info;
-  value_list list;
-  list.reserve(2 * pairs.size());
-  for (const auto& [name, setting] : pairs) {
-    list.emplace_back(decode(name));
-    list.emplace_back(decode(setting));
-  }
-  vx_text_pair_list().swap(pairs);
-  return {Success, std::move(list)};
+  return {Success,
+          written(in.payload(vx_wire::payload_member::cloud_info), [](const payload_bytes& payload, json_writer& out) {
+            vx_wire::archive_reader reader = payload.reader();
+            json_items items(out);
+            out.raw('[');
+            vx_wire::read_text_pairs(reader, [&](std::string_view name, std::string_view setting) {
+              items.next().utf8_string(name);
+              items.next().utf8_string(setting);
+            });
+            out.raw(']');
+          })};
 }
 
 ResultPair cloud_bucket_list(const reply_input& in) {
-  std::vector<std::string>& buckets = in.payloads.cloud_bucket_list;
-  value_list list;
-  list.reserve(buckets.size());
-  for (const std::string& bucket : buckets) list.emplace_back(decode(bucket));
-  std::vector<std::string>().swap(buckets);
-  return {Success, std::move(list)};
+  return {Success, written(in.payload(vx_wire::payload_member::cloud_bucket_list),
+                           [](const payload_bytes& payload, json_writer& out) {
+                             vx_wire::archive_reader reader = payload.reader();
+                             json_items items(out);
+                             out.raw('[');
+                             vx_wire::read_texts(reader, [&](std::string_view bucket) { items.next().utf8_string(bucket); });
+                             out.raw(']');
+                           })};
 }
 
 ResultPair block_device_storage_added(const reply_input&) {

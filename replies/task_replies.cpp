@@ -3,10 +3,25 @@
 namespace VXGUI::reply_rows {
 
 ResultPair task_log(const reply_input& in) {
-  std::string& log = in.payloads.task_log;
-  text cleaned = remove_colour_escapes(decode(log));
-  std::string().swap(log);
-  return {Success, value_list{value(std::move(cleaned))}};
+  return {Success, written(in.payload(vx_wire::payload_member::task_log), [](const payload_bytes& payload, json_writer& out) {
+            vx_wire::archive_reader reader = payload.reader();
+            const std::string_view log = reader.text();
+            // The log is decoded before its colour sequences go, and an
+            // escape ends every sequence before it: each piece between the
+            // sequences decodes on its own.
+            out.raw("[\"");
+            std::size_t kept_from = 0;
+            for (std::size_t escape = log.find('\x1B'); escape != std::string_view::npos;
+                 escape = log.find('\x1B', escape + 1)) {
+              const std::size_t end = colour_sequence_end(log, escape);
+              if (end == std::string_view::npos) continue;
+              out.utf8_content(log.substr(kept_from, escape - kept_from), kept_from == 0);
+              kept_from = end;
+              escape = end - 1;
+            }
+            out.utf8_content(log.substr(kept_from), kept_from == 0);
+            out.raw("\"]");
+          })};
 }
 
 ResultPair tasks_progress(const reply_input& in) {

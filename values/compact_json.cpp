@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "values/json_writer.h"
+
 namespace vx_values {
 
 namespace {
@@ -175,6 +177,11 @@ void append_value(std::string& out, const value& v, bool in_container) {
       } else {
         append_string(out, decoded);
       }
+      break;
+    }
+    case value::kind::written: {
+      json_writer writer(out);
+      v.as_written().write(writer);
       break;
     }
   }

@@ -10,14 +10,9 @@ bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 bool is_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
-// The code point of the well-formed sequence at `at`, and its length; a
-// length of 0 when the bytes there are not one.
-struct decoded {
-  char32_t code_point;
-  std::size_t length;
-};
+}  // namespace
 
-decoded decode_at(std::string_view bytes, std::size_t at) {
+utf8_sequence decode_utf8_at(std::string_view bytes, std::size_t at) {
   const auto lead = static_cast<unsigned char>(bytes[at]);
   if (lead < 0x80) return {lead, 1};
   std::size_t needed = 0;
@@ -43,6 +38,8 @@ decoded decode_at(std::string_view bytes, std::size_t at) {
   if (code < minimum || is_surrogate(code) || code > 0x10FFFF) return {0, 0};
   return {code, needed};
 }
+
+namespace {
 
 void append_utf8(std::string& out, char32_t code) {
   if (code < 0x80) {
@@ -77,7 +74,7 @@ text from_utf8(std::string_view bytes) {
       ++at;
       continue;
     }
-    const decoded d = decode_at(bytes, at);
+    const utf8_sequence d = decode_utf8_at(bytes, at);
     if (d.length == 0) {
       out += replacement_character;
       ++at;

@@ -24,6 +24,15 @@ inline constexpr char16_t replacement_character = 0xFFFD;
 // dropped; anywhere else it stays. Noncharacters (U+FFFF...) stay.
 text from_utf8(std::string_view bytes);
 
+// The code point of the well-formed UTF-8 sequence that starts at `at`, and
+// its length in bytes; a length of 0 when the bytes there do not start one
+// (from_utf8() makes such a byte one U+FFFD).
+struct utf8_sequence {
+  char32_t code_point;
+  std::size_t length;
+};
+utf8_sequence decode_utf8_at(std::string_view bytes, std::size_t at);
+
 // Text to UTF-8. A surrogate without its partner becomes '?'.
 std::string to_utf8(text_view units);
 

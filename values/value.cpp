@@ -1,5 +1,7 @@
 #include "values/value.h"
 
+#include "values/compact_json.h"
+
 namespace vx_values {
 
 namespace {
@@ -11,6 +13,9 @@ struct equal_visitor {
   }
   bool operator()(std::monostate, std::monostate) const { return true; }
   bool operator()(const byte_string& a, const byte_string& b) const { return a.bytes == b.bytes; }
+  bool operator()(const std::shared_ptr<const json_source>& a, const std::shared_ptr<const json_source>& b) const {
+    return compact_json(value(a)) == compact_json(value(b));
+  }
   template <class A>
   bool operator()(const A& a, const A& b) const {
     return a == b;
@@ -28,6 +33,7 @@ value::value(text_list t) : data_(std::move(t)) {}
 value::value(value_list l) : data_(std::move(l)) {}
 value::value(value_map m) : data_(std::move(m)) {}
 value::value(byte_string b) : data_(std::move(b)) {}
+value::value(std::shared_ptr<const json_source> source) : data_(std::move(source)) {}
 
 bool value::operator==(const value& other) const { return std::visit(equal_visitor{}, data_, other.data_); }
 

@@ -3,10 +3,12 @@
 // produce, nested where a row needs it. Printed by compact_json().
 
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "values/json_source.h"
 #include "values/text.h"
 #include "values/text_operations.h"
 
@@ -25,7 +27,7 @@ struct byte_string {
 
 class value {
  public:
-  enum class kind { null, boolean, integer, count, number, text, texts, list, map, bytes };
+  enum class kind { null, boolean, integer, count, number, text, texts, list, map, bytes, written };
 
   value() = default;  // null: a result without a payload
   value(bool b);
@@ -37,6 +39,8 @@ class value {
   value(value_list l);
   value(value_map m);
   value(byte_string b);
+  // Written by its source when the document is written (never null).
+  value(std::shared_ptr<const json_source> source);
   // A pointer would otherwise silently become a boolean.
   value(const char*) = delete;
   value(const char16_t*) = delete;
@@ -55,14 +59,16 @@ class value {
   const value_list& as_list() const { return std::get<value_list>(data_); }
   const value_map& as_map() const { return std::get<value_map>(data_); }
   const byte_string& as_bytes() const { return std::get<byte_string>(data_); }
+  const json_source& as_written() const { return *std::get<std::shared_ptr<const json_source>>(data_); }
 
+  // Values that write themselves compare by what they write.
   bool operator==(const value& other) const;
   bool operator!=(const value& other) const { return !(*this == other); }
 
  private:
   // In the order of `kind`.
   std::variant<std::monostate, bool, int, unsigned int, double, text, text_list, value_list,
-               value_map, byte_string>
+               value_map, byte_string, std::shared_ptr<const json_source>>
       data_;
 };
 

@@ -24,7 +24,7 @@
 #include <boost/serialization/vector.hpp>
 
 #include "cli/jsoncomposing.h"
-#include "records/vxm_payloads.h"
+#include "tests/oracle/vxm_payloads.h"
 #include "replies/reply_interpretation.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "records/vxm_payloads.h"
 #include "replies/reply_interpretation.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "values/compact_json.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vx_fuzz::silence_message_log();
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string reply = vx_fuzz::reply_text(input);
   const std::string request =
       split == std::string_view::npos ? std::string() : std::string(input.substr(split + 1));
-  vxm_payloads payloads;
-  VXGUI::interpretReply(reply, request, payloads);
+  const vx_wire::received_payloads none;
+  (void)vx_values::compact_json(VXGUI::interpretReply(reply, request, none).second);
   return 0;
 }

@@ -5,15 +5,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "channel/failure_markers.h"
 #include "channel/payload_framing.h"
 #include "channel/payload_keywords.h"
 #include "diagnostics/message_log.h"
-#include "records/vxm_payloads.h"
+#include "records/payload_body.h"
 
 namespace vx_fuzz {
 
@@ -28,31 +29,48 @@ inline std::string reply_text(std::string_view bytes) {
   return std::string(bytes.substr(0, bytes.find('\0')));
 }
 
-// True when the payload reached its member; false where the client would
-// report a failed read.
-template <class Member>
-bool read_payload(std::string_view stream, Member& member) {
-  if (stream.size() < vx_channel::payload_header_bytes) return false;
-  const std::string_view header = stream.substr(0, vx_channel::payload_header_bytes);
-  const std::string_view arrived = stream.substr(vx_channel::payload_header_bytes);
-  // The client reads at most the announced bytes, into a buffer of their
-  // own: a copy of exactly those lets the sanitizer see any read past them.
-  const std::size_t length = std::min(arrived.size(), vx_channel::read_payload_header(header).length);
-  const std::vector<char> body(arrived.begin(), arrived.begin() + static_cast<std::ptrdiff_t>(length));
-  return !vx_channel::unframe_payload(header, std::string_view(body.data(), body.size()), member);
-}
+// What the client made of a reply and the bytes after it.
+struct received {
+  std::string reply;  // the reply text, or the failure marker
+  vx_wire::received_payloads payloads;
+  // The member a payload keyword named and the body as it arrived (at most
+  // the announced bytes), whether or not the client kept it.
+  std::optional<vx_wire::payload_member> member;
+  std::string body;
+  // Why the payload was refused; empty when it was kept or none was announced.
+  std::string refusal;
+};
 
 // The client's view of a reply text with the bytes that follow it (the
-// 8 header bytes, then the body as it arrives): the payload goes into the
-// member its keyword names, and a payload that cannot be read turns the
-// reply into the failure marker. Returns the reply text.
-inline std::string receive(std::string_view reply_bytes, std::string_view stream, vxm_payloads& payloads) {
-  std::string reply = reply_text(reply_bytes);
-  bool delivered = true;
-  vx_channel::match_payload_keyword(reply, payloads,
-                                    [&](auto& member) { delivered = read_payload(stream, member); });
-  if (!delivered) reply = vx_channel::read_failed;
-  return reply;
+// 8 header bytes, then the body as it arrives): a sound payload is kept for
+// the member its keyword names, and a payload that cannot be read turns the
+// reply into the failure marker.
+inline received receive(std::string_view reply_bytes, std::string_view stream) {
+  received out;
+  out.reply = reply_text(reply_bytes);
+  const vx_channel::reply_announcement announced = vx_channel::match_payload_keyword(out.reply);
+  if (announced.what != vx_channel::announcement::payload) return out;
+  out.member = announced.member;
+  if (stream.size() < vx_channel::payload_header_bytes) {
+    out.refusal = "no header";
+    out.reply = vx_channel::read_failed;
+    return out;
+  }
+  const std::string_view header = stream.substr(0, vx_channel::payload_header_bytes);
+  const std::string_view arrived = stream.substr(vx_channel::payload_header_bytes);
+  const std::size_t length = std::min(arrived.size(), vx_channel::read_payload_header(header).length);
+  // The client reads the body into a buffer of its own: that copy lets the
+  // sanitizer see any read past its end.
+  auto body = std::make_shared<vx_wire::payload_body>(announced.member);
+  body->append(arrived.substr(0, length));
+  out.body = std::string(arrived.substr(0, length));
+  if (const auto failure = vx_channel::unframe_payload(header, body->bytes(), vx_wire::kind_of(announced.member))) {
+    out.refusal = failure->diagnostic.empty() ? failure->error.message() : failure->diagnostic;
+    out.reply = vx_channel::read_failed;
+    return out;
+  }
+  out.payloads.keep(std::move(body));
+  return out;
 }
 
 }  // namespace vx_fuzz

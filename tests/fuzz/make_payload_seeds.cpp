@@ -1,25 +1,16 @@
 // Writes the seed corpus of fuzz_payload: one file per payload keyword,
 // reply text, newline, the header right-aligned in 8 characters and the
-// archive that Boost's text_oarchive writes, as the server sends them.
+// archive, framed as the server sends them.
 // Usage: make_payload_seeds <directory>
 
 #include <fstream>
-#include <iomanip>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-// The writer needs the archive headers before the property-tree serialization.
-#include <boost/archive/text_oarchive.hpp>
-#include <boost/property_tree/ptree.hpp>
-#include <boost/property_tree/ptree_serialization.hpp>
-#include <boost/serialization/map.hpp>
-#include <boost/serialization/string.hpp>
-#include <boost/serialization/utility.hpp>
-#include <boost/serialization/vector.hpp>
-
+#include "channel/payload_framing.h"
 #include "records/serialized_path.h"
 #include "records/vx_ext_lsscsi.h"
 #include "records/vx_lsscsi.h"
@@ -31,14 +22,8 @@ using texts = std::vector<std::string>;
 
 template <class T>
 std::string framed(const std::string& reply, const T& payload) {
-  std::ostringstream body;
-  {
-    boost::archive::text_oarchive archive(body);
-    archive << payload;
-  }
-  std::ostringstream out;
-  out << reply << '\n' << std::setw(8) << std::hex << body.str().size() << body.str();
-  return out.str();
+  const vx_channel::payload_frame frame = vx_channel::frame_payload(payload);
+  return reply + '\n' + frame.header + frame.body;
 }
 
 vx_lsscsi device(const std::string& type, const std::string& id) {

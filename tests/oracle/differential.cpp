@@ -11,6 +11,8 @@
 #include "cli/jsoncomposing.h"
 #include "replies/reply_interpretation.h"
 #include "tests/oracle/jsoncomposing.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "tests/oracle/payload_bodies.h"
 #include "tests/oracle/reply_interpretation.h"
 #include "tests/oracle/traces.h"
 
@@ -56,13 +58,16 @@ void capture(QtMsgType type, const QMessageLogContext& context, const QString& m
 }  // namespace
 
 outcome qt_free(const std::string& reply, const std::string& request, const vxm_payloads& payloads) {
+  return qt_free(reply, request, archive_oracle::payload_bodies(payloads));
+}
+
+outcome qt_free(const std::string& reply, const std::string& request, const vx_wire::received_payloads& bodies) {
   outcome out;
   vx_diagnostics::message_sink previous = vx_diagnostics::set_message_sink(
       [&out](vx_diagnostics::message_type, std::string_view line) { out.log += line; });
-  vxm_payloads own = payloads;
   // The reply trace comes before the interpretation, as in the request layer.
   vx_diagnostics::debug(u"From server:  " + vx_diagnostics::quoted(vx_values::from_utf8(reply)));
-  out.document = VXGUI::composeJsonFromResultPair(VXGUI::interpretReply(reply, request, own));
+  out.document = VXGUI::composeJsonFromResultPair(VXGUI::interpretReply(reply, request, bodies));
   vx_diagnostics::set_message_sink(std::move(previous));
   return out;
 }
@@ -89,11 +94,28 @@ outcome qt_oracle(const std::string& reply, const std::string& request, const vx
 }
 
 std::string difference(const std::string& reply, const std::string& request, const vxm_payloads& payloads) {
-  const outcome ours = qt_free(reply, request, payloads);
-  const outcome theirs = qt_oracle(reply, request, payloads);
+  return difference(reply, request, archive_oracle::payload_bodies(payloads), payloads);
+}
+
+std::string difference(const std::string& reply, const std::string& request, const vx_wire::received_payloads& bodies,
+                       const vxm_payloads& decoded) {
+  const outcome ours = qt_free(reply, request, bodies);
+  const outcome theirs = qt_oracle(reply, request, decoded);
   if (ours.document == theirs.document && ours.log == theirs.log) return {};
   return "document:\n  qt-free: " + ours.document + "\n  oracle:  " + theirs.document + "\nlog:\n  qt-free: " +
          ours.log + "\n  oracle:  " + theirs.log;
+}
+
+std::string payload_difference(std::string_view reply_bytes, std::string_view stream, const std::string& request) {
+  constexpr std::string_view decode_failure = "unable to decode data: ";
+  const vx_fuzz::received client = vx_fuzz::receive(reply_bytes, stream);
+  vxm_payloads decoded;
+  if (client.member && (client.refusal.empty() || client.refusal.rfind(decode_failure, 0) == 0)) {
+    const std::string theirs = archive_oracle::decode_member(decoded, *client.member, client.body);
+    const std::string ours = client.refusal.empty() ? "" : client.refusal.substr(decode_failure.size());
+    if (ours != theirs) return "refusal:\n  qt-free: " + ours + "\n  oracle:  " + theirs;
+  }
+  return difference(client.reply, request, client.payloads, decoded);
 }
 
 }  // namespace vx_differential

@@ -70,9 +70,8 @@ TEST(Differential, PayloadCorpus) {
     const std::size_t line_end = input.find('\n');
     const std::string_view stream =
         line_end == std::string::npos ? std::string_view() : std::string_view(input).substr(line_end + 1);
-    vxm_payloads payloads;
-    const std::string reply = vx_fuzz::receive(std::string_view(input).substr(0, line_end), stream, payloads);
-    EXPECT_EQ(vx_differential::difference(reply, "", payloads), "") << seed;
+    EXPECT_EQ(vx_differential::payload_difference(std::string_view(input).substr(0, line_end), stream, ""), "")
+        << seed;
   }
 }
 
@@ -84,9 +83,7 @@ TEST(Differential, PeerScenarios) {
     for (const vx_peer::scenario_entry& entry : scenario.entries) {
       std::string stream;
       if (entry.payload) stream = entry.payload->header + entry.payload->body;
-      vxm_payloads payloads;
-      const std::string reply = vx_fuzz::receive(entry.reply, stream, payloads);
-      EXPECT_EQ(vx_differential::difference(reply, entry.match + "admin:PWD_SEPARATE:secret", payloads), "")
+      EXPECT_EQ(vx_differential::payload_difference(entry.reply, stream, entry.match + "admin:PWD_SEPARATE:secret"), "")
           << file << ": " << entry.reply;
     }
   }

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "records/vxm_payloads.h"
+#include "tests/oracle/vxm_payloads.h"
 #include "records/wire_texts.h"
 
 namespace qt_oracle {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "records/vxm_payloads.h"
+#include "tests/oracle/vxm_payloads.h"
 #include "tests/oracle/server_reply.h"
 
 namespace qt_oracle {

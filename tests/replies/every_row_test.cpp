@@ -40,31 +40,31 @@ vx_lsscsi device(const std::string& id, const std::string& type, const std::stri
 std::vector<row_case> cases() {
   return {
       {1, "SEND SERVER TASK LOG", "",
-       [](vxm_payloads& p) { p.task_log = "started\n\x1b[0;32mok\x1b[0m"; }, Success, "list(text)",
+       [](vxm_payloads& p) { p.task_log = "started\n\x1b[0;32mok\x1b[0m"; }, Success, "written",
        R"(["started\nok"])"},
       {1, "SEND CLIENT TASK LOG 7", "", [](vxm_payloads& p) { p.task_log = "client"; }, Success,
-       "list(text)", R"(["client"])"},
+       "written", R"(["client"])"},
       {2, "ok", "", none, Success, "list(text)", R"(["ok"])"},
       {2, "okay, done", "", none, Success, "list(text)", R"(["okay, done"])"},
       {3, "LOOK CLIENTS SUPPORTED CRYPTO ALGORITHMS", "",
-       [](vxm_payloads& p) { p.crypto_algorithms = {"AES-256", "Kuznyechik"}; }, Success, "texts",
+       [](vxm_payloads& p) { p.crypto_algorithms = {"AES-256", "Kuznyechik"}; }, Success, "written",
        R"(["AES-256","Kuznyechik"])"},
       {4, "LOOK CATALOG", "",
        [](vxm_payloads& p) { p.catalog = {{"/home", 0}, {"/home/a", 0}, {"/home/b", 0}}; },
-       Success, "texts", R"(["/home/a","/home/b"])"},
+       Success, "written", R"(["/home/a","/home/b"])"},
       {5, "LOOK MODULE HEADER LABELS", "",
-       [](vxm_payloads& p) { p.header_labels = {"Name", "Size"}; }, Success, "texts",
+       [](vxm_payloads& p) { p.header_labels = {"Name", "Size"}; }, Success, "written",
        R"(["Name","Size"])"},
       {6, "LOOK MODULE RESOURCE LIST", "", [](vxm_payloads& p) { p.resource_list = {"db1"}; },
-       Success, "texts", R"(["db1"])"},
+       Success, "written", R"(["db1"])"},
       {7, "BLOCK DEVICE STORAGE WAS ADDED IN POOL", "", none, Completed, "text",
        R"("Block device storage was added in pool")"},
       {8, "SEND CLOUND INFO", "",
        [](vxm_payloads& p) { p.cloud_info = {{"region", "eu"}, {"bucket", "b1"}}; }, Success,
-       "list(text,text,text,text)", R"(["region","eu","bucket","b1"])"},
+       "written", R"(["region","eu","bucket","b1"])"},
       {9, "CLOUD BACKET LIST", "", [](vxm_payloads& p) { p.cloud_bucket_list = {"b1", "b2"}; },
-       Success, "list(text,text)", R"(["b1","b2"])"},
-      {9, "CLOUD BACKET LIST", "", none, Success, "list()", "[]"},
+       Success, "written", R"(["b1","b2"])"},
+      {9, "CLOUD BACKET LIST", "", none, Success, "written", "[]"},
       {10, "SEND REQUESTED MTX STATUS", "",
        [](vxm_payloads& p) {
          p.mtx_status = {"  Storage Changer /dev/sg3:1 Drives, 2 Slots ( 1 Import/Export )",
@@ -72,7 +72,7 @@ std::vector<row_case> cases() {
                          "      Storage Element 1:Full :VolumeTag=A00001",
                          "      Storage Element 2 IMPORT/EXPORT:Empty"};
        },
-       Success, "list(int,texts,texts)",
+       Success, "written",
        R"j([2,["2"],["  Storage Changer /dev/sg3:1 Drives, 2 Slots ( 1 Import/Export )",)j"
        R"("Data Transfer Element 0:Empty","      Storage Element 1:Full :VolumeTag=A00001",)"
        R"("      Storage Element 2 IMPORT/EXPORT:Empty"]])"},
@@ -82,11 +82,11 @@ std::vector<row_case> cases() {
        [](vxm_payloads& p) {
          p.lsscsi_devices = {device("1:0:0:0", "mediumx", "c"), device("1:0:1:0", "tape", "t")};
        },
-       Success, "list(list(uint,texts),list(uint,texts))",
+       Success, "written",
        R"([[1,["[1:0:0:0]","mediumx","VND","MDL","R1","/dev/mediumx1:0:0:0","/dev/sg1:0:0:0",)"
        R"("robot_serial_number0"]],[1,["robot_serial_number0","[1:0:1:0]","tape","VND","MDL",)"
        R"("R1","/dev/tape1:0:1:0","/dev/sg1:0:1:0","tape_serial_number0",""]]])"},
-      {11, "SEND REQUESTED LSSCSI", "", none, Success, "list(list(uint,texts),list(uint,texts))",
+      {11, "SEND REQUESTED LSSCSI", "", none, Success, "written",
        "[[0,[]],[0,[]]]"},
       {12, "SEND REQUESTED EXT LSSCSI", "",
        [](vxm_payloads& p) {
@@ -95,7 +95,7 @@ std::vector<row_case> cases() {
          changer.Get_drives()["d0"] = device("3", "tape", "DRV1");
          p.ext_lsscsi_devices = {changer};
        },
-       Success, "list(list(uint,texts),list(uint,texts))",
+       Success, "written",
        R"([[1,["[2]","mediumx","VND","MDL","R1","/dev/mediumx2","/dev/sg2","LIB1"]],)"
        R"([1,["LIB1","[3]","tape","VND","MDL","R1","/dev/tape3","/dev/sg3","DRV1","d0"]]])"},
       {13, "TASK WAS KILLED", "", none, Success, "text", R"("Task was killed")"},
@@ -109,7 +109,7 @@ std::vector<row_case> cases() {
                                       {"permissions", "rw-r--r--"}})});
          p.file_listing.add_child("Files", files);
        },
-       Success, "list(uint,texts)",
+       Success, "written",
        R"([1,["a.txt","root","12","2024-01-02","10:00","rw-r--r--"]])"},
       {16, "PATH WAS ADDED IN POOL", "", none, Completed, "text",
        R"("The path is added successfully")"},
@@ -143,10 +143,10 @@ std::vector<row_case> cases() {
       {33, "TAPE LIBRARY WAS DELETED", "", none, Completed, "text",
        R"("Tape library was removed successfully")"},
       {34, "LOOK MODULE RESTORE PARAMETERS LIST", "",
-       [](vxm_payloads& p) { p.restore_parameters = {"target", "overwrite"}; }, Success, "texts",
+       [](vxm_payloads& p) { p.restore_parameters = {"target", "overwrite"}; }, Success, "written",
        R"(["target","overwrite"])"},
       {35, "SEND BACKUP RESOURCES", "", [](vxm_payloads& p) { p.backup_resources = {"/etc"}; },
-       Success, "texts", R"(["/etc"])"},
+       Success, "written", R"(["/etc"])"},
       {36, "SEND FILES FOR GRANULAR RESTORE", "",
        [](vxm_payloads& p) {
          p.granular_restore_files.push_back(
@@ -155,9 +155,7 @@ std::vector<row_case> cases() {
                           {"owner", "root"}, {"repository_created_at", "2024-01-01"},
                           {"updated_at", "2024-01-02"}, {"permissions", "rw-r--r--"}})});
        },
-       Success,
-       "list(map{file_path:text,id:text,owner:text,permissions:text,repository_created_at:text,"
-       "repository_id:text,size:text,type:text,updated_at:text})",
+       Success, "written",
        R"([{"file_path":"/sda1/etc/hosts","id":"5","owner":"root","permissions":"rw-r--r--",)"
        R"("repository_created_at":"2024-01-01","repository_id":"9","size":"120","type":"file",)"
        R"("updated_at":"2024-01-02"}])"},
@@ -170,7 +168,7 @@ std::vector<row_case> cases() {
        R"("I am Velarion server: 2.7.0")"},
       {42, "VX SUITABLE CLIENT FOR CUSTOM RESTORE:17", "", none, Success, "int", "17"},
       {43, "LOOK MODULE BACKUP PARAMETERS LIST", "",
-       [](vxm_payloads& p) { p.backup_parameters = {"{\"a\":", "1}"}; }, Success, "bytes",
+       [](vxm_payloads& p) { p.backup_parameters = {"{\"a\":", "1}"}; }, Success, "written",
        R"("{\"a\":1}")"},
       {44, "WRONG RESOURCE TYPE OR THERE IS NO ALIAS", "", none, Failure, "text",
        R"("Wrong resource type or alias name for restore parameters.")"},
@@ -312,7 +310,7 @@ std::vector<row_case> cases() {
        R"("There is no data inside the secret storage.")"},
       {113, "DYNAMIC POOL UNAVAILABLE", "", none, Failure, "text", R"("Dynamic pool unavailable")"},
       {114, "SEND ENTITIES DESC", "",
-       [](vxm_payloads& p) { p.entities_desc.put("name", "vm1"); }, Success, "text",
+       [](vxm_payloads& p) { p.entities_desc.put("name", "vm1"); }, Success, "written",
        R"("{\n    \"name\": \"vm1\"\n}\n")"},
       {115, "NO SUCH ENTITIES DESC IN THIS MEDIA:12", "", none, Failure, "text",
        R"("Sending entities failed: :12")"},
@@ -341,27 +339,27 @@ std::vector<row_case> cases() {
        R"("Operation on reporting point failed\ntimeout")"},
       {129, "SEND HEALTH CHECK RESULTS", "",
        [](vxm_payloads& p) { p.health_check_results = "disk: ok, \xc3\xa9t\xc3\xa9"; }, Success,
-       "text", "\"disk: ok, \xc3\xa9t\xc3\xa9\""},
+       "written", "\"disk: ok, \xc3\xa9t\xc3\xa9\""},
       {130, "SEND LIST OF EMAIL USERS", "",
        [](vxm_payloads& p) {
          p.email_users.push_back({"u1", leaves({{"email", "a@example.org"}})});
          p.email_users.push_back({"u2", leaves({{"name", "b"}})});
          p.email_users.push_back({"u3", leaves({{"email", "c@example.org"}})});
        },
-       Success, "texts", R"(["a@example.org","c@example.org"])"},
+       Success, "written", R"(["a@example.org","c@example.org"])"},
       {131, "SEND LIST OF MAILBOX FOLDERS", "",
        [](vxm_payloads& p) {
          p.mailbox_folders.push_back({"", leaves({{"name", "Inbox"}, {"full_name", "/Inbox"}})});
          p.mailbox_folders.push_back({"", leaves({{"full_name", "/Orphan"}})});
        },
-       Success, "map{fullNames:texts,names:texts}",
+       Success, "written",
        R"({"fullNames":["/Inbox"],"names":["Inbox"]})"},
       {132, "SEND LIST OF MAILBOX MESSAGES", "",
        [](vxm_payloads& p) {
          p.mailbox_messages.push_back({"m1", leaves({{"path", "/Inbox/1.eml"}})});
          p.mailbox_messages.push_back({"m2", leaves({{"path", "/Inbox/2.eml"}})});
        },
-       Success, "map{names:texts,paths:texts}",
+       Success, "written",
        R"({"names":["m1","m2"],"paths":["/Inbox/1.eml","/Inbox/2.eml"]})"},
   };
 }

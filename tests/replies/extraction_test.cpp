@@ -167,13 +167,20 @@ TEST(RepliesExtraction, TaskLogLosesColourSequencesOnly) {
       {"no digits\x1b[m", "no digits\x1b[m"},
       {"\xc3\xa9t\xc3\xa9\r\n", "\xc3\xa9t\xc3\xa9\r\n"},
       {"", ""},
+      // Digits of other scripts count; the log is decoded before the
+      // sequences go, so bytes on either side of one never join.
+      {"x\x1b[\xd9\xa3;1my", "xy"},
+      {"\xc3\x1b[1m\xa9", "\xef\xbf\xbd\xef\xbf\xbd"},
+      {"\xef\xbb\xbf\x1b[1mx", "x"},
+      {"\x1b[1m\xef\xbb\xbfx", "\xef\xbb\xbfx"},
   };
   for (const log_case& c : cases) {
     vxm_payloads payloads;
     payloads.task_log = c.log;
     const VXGUI::ResultPair result = interpret("SEND SERVER TASK LOG", "", payloads);
-    ASSERT_EQ(shape_of(result.second), "list(text)");
-    EXPECT_EQ(utf8_of(result.second.as_list().at(0)), c.expected);
+    const std::string json = json_of(result.second);
+    ASSERT_EQ(json.substr(0, 1) + json.substr(json.size() - 1), "[]") << json;
+    EXPECT_EQ(text_of_json(json.substr(1, json.size() - 2)), c.expected);
   }
 }
 

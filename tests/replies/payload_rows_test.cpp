@@ -40,7 +40,6 @@ TEST(RepliesCatalogue, LeavesOutTheListedDirectoryItself) {
     for (const std::string& p : c.paths) payloads.catalog.push_back({p, 0});
     const VXGUI::ResultPair result = run("LOOK CATALOG", payloads);
     EXPECT_EQ(result.first, Success);
-    EXPECT_EQ(shape_of(result.second), "texts");
     EXPECT_EQ(json_of(result.second), c.json);
   }
 }
@@ -58,14 +57,13 @@ std::vector<std::string> mtx_report(const std::string& first_line) {
 TEST(RepliesMtxStatus, CountsSlotsAndRanksImportExportSlots) {
   vxm_payloads payloads;
   payloads.mtx_status = mtx_report("  Storage Changer /dev/sg3:1 Drives, 4 Slots ( 1 Import/Export )");
-  const std::vector<std::string> lines = payloads.mtx_status;
   const VXGUI::ResultPair result = run("SEND REQUESTED MTX STATUS", payloads);
   ASSERT_EQ(result.first, Success);
-  ASSERT_EQ(shape_of(result.second), "list(int,texts,texts)");
-  const vx_values::value_list& parts = result.second.as_list();
-  EXPECT_EQ(parts.at(0).as_integer(), 4);
-  EXPECT_EQ(utf8_texts(parts.at(1)), std::vector<std::string>{"4"});
-  EXPECT_EQ(utf8_texts(parts.at(2)), lines);
+  EXPECT_EQ(json_of(result.second),
+            R"x([4,["4"],["  Storage Changer /dev/sg3:1 Drives, 4 Slots ( 1 Import/Export )",)x"
+            R"("Data Transfer Element 0:Empty","      Storage Element 1:Full :VolumeTag=A00001L8",)"
+            R"("      Storage Element 2:Empty","      Storage Element 3:Empty",)"
+            R"("      Storage Element 4 IMPORT/EXPORT:Empty"]])");
 }
 
 TEST(RepliesMtxStatus, ReadsTheSlotCountLikeADecimalConversion) {
@@ -85,7 +83,7 @@ TEST(RepliesMtxStatus, ReadsTheSlotCountLikeADecimalConversion) {
     payloads.mtx_status = {c.first_line};
     const VXGUI::ResultPair result = run("SEND REQUESTED MTX STATUS", payloads);
     ASSERT_EQ(result.first, Success) << c.first_line;
-    EXPECT_EQ(result.second.as_list().at(0).as_integer(), c.slot_count) << c.first_line;
+    EXPECT_EQ(json_of(result.second).rfind("[" + std::to_string(c.slot_count) + ",[],[", 0), 0u) << c.first_line;
   }
 }
 
@@ -96,7 +94,7 @@ TEST(RepliesMtxStatus, StorageElementsInTheFirstTwoLinesAreNotSlots) {
                          "Storage Element 1 IMPORT/EXPORT:Empty"};
   const VXGUI::ResultPair result = run("SEND REQUESTED MTX STATUS", payloads);
   ASSERT_EQ(result.first, Success);
-  EXPECT_EQ(utf8_texts(result.second.as_list().at(1)), std::vector<std::string>{"1"});
+  EXPECT_EQ(json_of(result.second).rfind(R"([2,["1"],[)", 0), 0u) << json_of(result.second);
 }
 
 // The report's first line must hold a slot count; without one the tool used
@@ -121,7 +119,6 @@ TEST(RepliesScsiTables, TapesBelongToTheChangerListedBeforeThem) {
                              device("d0", "disk"), device("t2", "tape"), device("c1", "mediumx")};
   const VXGUI::ResultPair result = run("SEND REQUESTED LSSCSI", payloads);
   ASSERT_EQ(result.first, Success);
-  EXPECT_EQ(shape_of(result.second), "list(list(uint,texts),list(uint,texts))");
   EXPECT_EQ(json_of(result.second),
             R"([[2,["[c0]","mediumx","V","M","R","/dev/c0","/dev/sg_c0","robot_serial_number0",)"
             R"("[c1]","mediumx","V","M","R","/dev/c1","/dev/sg_c1","robot_serial_number1"]],)"
@@ -137,8 +134,8 @@ TEST(RepliesScsiTables, TapesAfterTheSecondChangerNameIt) {
   vxm_payloads payloads;
   payloads.lsscsi_devices = {device("c0", "mediumx"), device("c1", "mediumx"), device("t0", "tape")};
   const VXGUI::ResultPair result = run("SEND REQUESTED LSSCSI", payloads);
-  const vx_values::value_list& tapes = result.second.as_list().at(1).as_list();
-  EXPECT_EQ(utf8_texts(tapes.at(1)).at(0), "robot_serial_number1");
+  const std::string json = json_of(result.second);
+  EXPECT_NE(json.find(R"(],[1,["robot_serial_number1","[t0]")"), std::string::npos) << json;
 }
 
 TEST(RepliesScsiTables, ExtendedDrivesFollowTheTextOrderOfTheirKeys) {
@@ -152,7 +149,6 @@ TEST(RepliesScsiTables, ExtendedDrivesFollowTheTextOrderOfTheirKeys) {
   payloads.ext_lsscsi_devices = {changer, empty_changer};
   const VXGUI::ResultPair result = run("SEND REQUESTED EXT LSSCSI", payloads);
   ASSERT_EQ(result.first, Success);
-  EXPECT_EQ(shape_of(result.second), "list(list(uint,texts),list(uint,texts))");
   EXPECT_EQ(json_of(result.second),
             R"([[2,["[c0]","mediumx","V","M","R","/dev/c0","/dev/sg_c0","lun_c0",)"
             R"("[c1]","mediumx","V","M","R","/dev/c1","/dev/sg_c1","lun_c1"]],)"
@@ -174,7 +170,6 @@ TEST(RepliesFileListing, SixTextsPerFileAfterTheCount) {
   payloads.file_listing.add_child("Files", files);
   const VXGUI::ResultPair result = run("SEND FILE LISTING", payloads);
   EXPECT_EQ(result.first, Success);
-  EXPECT_EQ(shape_of(result.second), "list(uint,texts)");
   EXPECT_EQ(json_of(result.second),
             R"([2,["a","root","10","2024-05-01","12:00","rwx","b","root","10","2024-05-01",)"
             R"("12:00","rwx"]])");
@@ -233,12 +228,13 @@ TEST(RepliesGranularRestore, OneMapPerFileWithReadableTypes) {
   }
   const VXGUI::ResultPair result = run("SEND FILES FOR GRANULAR RESTORE", payloads);
   ASSERT_EQ(result.first, Success);
-  const vx_values::value_list& files = result.second.as_list();
-  ASSERT_EQ(files.size(), 5u);
-  std::vector<std::string> types;
-  for (const value& f : files) types.push_back(utf8_of(f.as_map().at(u"type")));
-  EXPECT_EQ(types, (std::vector<std::string>{"file", "folder", "1", "33", ""}));
-  EXPECT_EQ(utf8_of(files.at(0).as_map().at(u"file_path")), "/sda1/etc/hosts");
+  const auto file = [](const char* type) {
+    return std::string(R"({"file_path":"/sda1/etc/hosts","id":"1","owner":"root","permissions":"p",)"
+                       R"("repository_created_at":"c","repository_id":"2","size":"3","type":")") +
+           type + R"(","updated_at":"u"})";
+  };
+  EXPECT_EQ(json_of(result.second),
+            "[" + file("file") + "," + file("folder") + "," + file("1") + "," + file("33") + "," + file("") + "]");
 
   vxm_payloads empty;
   EXPECT_EQ(json_of(run("SEND FILES FOR GRANULAR RESTORE", empty).second), "[]");
@@ -273,7 +269,7 @@ TEST(RepliesEntities, WrittenAsPrettyPropertyTreeJson) {
   tree.add_child("vm.disks", disks);
   const VXGUI::ResultPair result = run("SEND ENTITIES DESC", payloads);
   EXPECT_EQ(result.first, Success);
-  EXPECT_EQ(utf8_of(result.second),
+  EXPECT_EQ(text_of_json(json_of(result.second)),
             "{\n"
             "    \"vm\": {\n"
             "        \"name\": \"web01\",\n"
@@ -340,7 +336,9 @@ TEST(RepliesMail, FolderWithoutFullNameIsAFailureNamingIt) {
             R"(A node of the payload mailbox_folders lacks the key "full_name")");
 }
 
-TEST(RepliesPayloadConsumption, LargeMembersAreReleasedOnceConverted) {
+// The result writes its document from the payload's bytes, which it keeps
+// after the exchange is gone; it writes the same bytes every time.
+TEST(RepliesPayloadResults, OutliveTheExchangeAndWriteAlike) {
   vxm_payloads payloads;
   payloads.catalog = {{"/", 0}, {"/a", 0}};
   payloads.mtx_status = mtx_report("Storage Changer /dev/sg3:1 Drives, 4 Slots");
@@ -357,18 +355,15 @@ TEST(RepliesPayloadConsumption, LargeMembersAreReleasedOnceConverted) {
         "SEND REQUESTED EXT LSSCSI", "SEND FILE LISTING", "SEND FILES FOR GRANULAR RESTORE",
         "SEND ENTITIES DESC", "SEND SERVER TASK LOG", "LOOK MODULE BACKUP PARAMETERS LIST",
         "LOOK MODULE HEADER LABELS"}) {
-    EXPECT_NE(run(reply, payloads).first, Failure) << reply;
+    VXGUI::ResultPair result;
+    {
+      const vx_wire::received_payloads bodies = archive_oracle::payload_bodies(payloads);
+      result = VXGUI::interpretReply(reply, "", bodies);
+    }
+    const std::string first = json_of(result.second);
+    EXPECT_NE(result.first, Failure) << reply;
+    EXPECT_EQ(json_of(result.second), first) << reply;
   }
-  EXPECT_TRUE(payloads.catalog.empty());
-  EXPECT_TRUE(payloads.mtx_status.empty());
-  EXPECT_TRUE(payloads.lsscsi_devices.empty());
-  EXPECT_TRUE(payloads.ext_lsscsi_devices.empty());
-  EXPECT_TRUE(payloads.file_listing.empty());
-  EXPECT_TRUE(payloads.granular_restore_files.empty());
-  EXPECT_TRUE(payloads.entities_desc.empty());
-  EXPECT_TRUE(payloads.task_log.empty());
-  EXPECT_TRUE(payloads.backup_parameters.empty());
-  EXPECT_TRUE(payloads.header_labels.empty());
 }
 
 }  // namespace

@@ -11,13 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include <boost/json/parse.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <gtest/gtest.h>
 
 #include "diagnostics/message_log.h"
-#include "records/vxm_payloads.h"
+#include "tests/oracle/vxm_payloads.h"
 #include "replies/dispatch_order.h"
 #include "replies/reply_interpretation.h"
+#include "tests/oracle/payload_bodies.h"
 #include "values/compact_json.h"
 #include "values/value.h"
 
@@ -30,13 +32,13 @@ namespace vx_test {
 using boost::property_tree::ptree;
 using vx_values::value;
 
-// The interpretation of `reply`; `payloads` as the client left them.
+// The interpretation of `reply`; `payloads` as a server sends them.
 inline VXGUI::ResultPair interpret(const std::string& reply, const std::string& request,
-                                   vxm_payloads& payloads) {
+                                   const vxm_payloads& payloads) {
 #ifdef VX_DIFFERENTIAL
   EXPECT_EQ(vx_differential::difference(reply, request, payloads), "") << "reply: " << reply;
 #endif
-  return VXGUI::interpretReply(reply, request, payloads);
+  return VXGUI::interpretReply(reply, request, archive_oracle::payload_bodies(payloads));
 }
 
 inline VXGUI::ResultPair interpret(const std::string& reply, const std::string& request = "") {
@@ -53,13 +55,18 @@ inline int matched_test(const std::string& reply, const std::string& request = "
 // The payload as the result document prints it (compact JSON).
 inline std::string json_of(const value& payload) { return vx_values::compact_json(payload); }
 
+// The text of a JSON string, as UTF-8.
+inline std::string text_of_json(const std::string& json) {
+  return std::string(boost::json::parse(json).as_string());
+}
+
 // A text payload as UTF-8.
 inline std::string utf8_of(const value& payload) { return vx_values::to_utf8(payload.as_text()); }
 
 // The exact kinds of a payload, nested: "text", "texts" (a list of texts),
 // "list(...)" (a list of values), "map{key:...}", "int", "uint", "bytes",
-// "null". JSON alone cannot tell a list of texts from a list of values
-// holding texts.
+// "null", "written" (written from a payload when the document is). JSON
+// alone cannot tell a list of texts from a list of values holding texts.
 inline std::string shape_of(const value& v) {
   switch (v.type()) {
     case value::kind::text: return "text";
@@ -68,6 +75,7 @@ inline std::string shape_of(const value& v) {
     case value::kind::count: return "uint";
     case value::kind::bytes: return "bytes";
     case value::kind::null: return "null";
+    case value::kind::written: return "written";
     case value::kind::boolean: return "bool";
     case value::kind::number: return "double";
     case value::kind::list: {

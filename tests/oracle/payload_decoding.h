@@ -1,23 +1,12 @@
 #pragma once
-// Framing and decoding of one serialized payload: the 8-byte hexadecimal
-// length header and the Boost text archive that follows it.
+// The client's payload decoding as it was before payloads were read in
+// place: Boost's text archive (bounded against hostile bodies) decoded into
+// the payload members. Test-only: the oracle that the in-place reading and
+// the rows that write from it are held against.
 
 #include <cstddef>
-#include <optional>
-#include <string_view>
 
-namespace vx_channel {
-
-// The largest body the client accepts; a larger announced length is refused
-// before anything is allocated.
-inline constexpr std::size_t max_payload_bytes = std::size_t{1} << 30;
-
-// The body length announced by an 8-byte header, read as
-// `std::istringstream >> std::hex` reads it: leading white space is skipped
-// and hexadecimal digits of either case are read up to the first other
-// character (a sign or a "0x" prefix is taken as the stream takes it, so "-1"
-// wraps to a length beyond any limit). Empty when no number could be read.
-std::optional<std::size_t> parse_payload_header(std::string_view header);
+namespace archive_oracle {
 
 // Decodes one archive body (with its standard archive header, library version
 // 19 or older) into `target`, which is one of the seven payload types of
@@ -34,4 +23,4 @@ std::optional<std::size_t> parse_payload_header(std::string_view header);
 template <class T>
 void decode_payload(const char* data, std::size_t size, T& target);
 
-}  // namespace vx_channel
+}  // namespace archive_oracle

@@ -1,7 +1,5 @@
-#include "channel/payload_decoding.h"
+#include "tests/oracle/payload_decoding.h"
 
-#include <locale>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,20 +12,12 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/utility.hpp>
 
-#include "channel/bounded_text_iarchive.h"
+#include "tests/oracle/bounded_text_iarchive.h"
 #include "records/serialized_path.h"
 #include "records/vx_ext_lsscsi.h"
 #include "records/vx_lsscsi.h"
 
-namespace vx_channel {
-
-std::optional<std::size_t> parse_payload_header(std::string_view header) {
-  std::istringstream in{std::string(header)};
-  in.imbue(std::locale::classic());
-  std::size_t length = 0;
-  if (!(in >> std::hex >> length)) return std::nullopt;
-  return length;
-}
+namespace archive_oracle {
 
 template <class T>
 void decode_payload(const char* data, std::size_t size, T& target) {
@@ -46,4 +36,4 @@ template void decode_payload(const char*, std::size_t, std::vector<serialized_pa
 template void decode_payload(const char*, std::size_t, std::vector<vx_lsscsi>&);
 template void decode_payload(const char*, std::size_t, std::vector<vx_ext_lsscsi>&);
 
-}  // namespace vx_channel
+}  // namespace archive_oracle

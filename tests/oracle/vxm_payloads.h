@@ -1,8 +1,8 @@
 #pragma once
-// The payload members of one management exchange: one member per payload
-// keyword, in the order the client declares them. Each starts empty and is
-// filled only by its keyword's payload; the reply interpretation reads them
-// after the exchange has ended (and may move data out of them).
+// The payload members of one management exchange, decoded: one member per
+// payload keyword, in the order the client declares them. What the client
+// held before it read payloads in place; the oracles read them, and
+// payload_bodies() turns them into the bodies the client keeps now.
 
 #include <string>
 #include <utility>

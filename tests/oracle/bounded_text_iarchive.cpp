@@ -1,4 +1,4 @@
-#include "channel/bounded_text_iarchive.h"
+#include "tests/oracle/bounded_text_iarchive.h"
 
 #include <string>
 #include <string_view>
@@ -11,13 +11,13 @@
 
 namespace boost {
 namespace archive {
-template class detail::archive_serializer_map<vx_channel::bounded_text_iarchive>;
-template class basic_text_iarchive<vx_channel::bounded_text_iarchive>;
-template class text_iarchive_impl<vx_channel::bounded_text_iarchive>;
+template class detail::archive_serializer_map<archive_oracle::bounded_text_iarchive>;
+template class basic_text_iarchive<archive_oracle::bounded_text_iarchive>;
+template class text_iarchive_impl<archive_oracle::bounded_text_iarchive>;
 }  // namespace archive
 }  // namespace boost
 
-namespace vx_channel {
+namespace archive_oracle {
 
 namespace {
 
@@ -75,4 +75,4 @@ bounded_text_iarchive::tree_level::tree_level(bounded_text_iarchive& ar) : ar_(a
   ++ar_.tree_depth_;
 }
 
-}  // namespace vx_channel
+}  // namespace archive_oracle

@@ -28,7 +28,7 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/utility.hpp>
 
-namespace vx_channel {
+namespace archive_oracle {
 
 // A body that this archive refuses: a count or length that cannot fit in it,
 // nesting too deep, or bytes after the archive.
@@ -164,4 +164,4 @@ void serialize(bounded_text_iarchive& ar, boost::property_tree::basic_ptree<K, D
   ar >> boost::serialization::make_nvp("data", tree.data());
 }
 
-}  // namespace vx_channel
+}  // namespace archive_oracle

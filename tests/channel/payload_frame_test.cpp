@@ -1,6 +1,7 @@
-// Decoding of payload bodies and parsing of the length header, with the
-// error paths (byte surgery on valid archives, hostile counts and lengths)
-// grouped at the end.
+// The payload frame: the header, the writer and the reader on one format, the
+// in-place reading of every payload type, and the error paths (byte surgery
+// on valid archives, hostile counts and lengths) grouped at the end, each
+// held against the client's former decoding (the archive oracle).
 
 #include <gtest/gtest.h>
 
@@ -16,23 +17,14 @@
 
 #include "channel/payload_framing.h"
 #include "tests/channel/payload_archives.h"
+#include "tests/oracle/payload_decoding.h"
 
 namespace {
 
-using vx_channel::decode_payload;
 using vx_channel::parse_payload_header;
-using vx_channel::payload_decoding_error;
-using vx_test::decode;
-using vx_test::device;
-using vx_test::fields;
-using vx_test::write_archive;
-
-using ptree = boost::property_tree::ptree;
-using text_list = std::vector<std::string>;
-using text_pair_list = std::vector<std::pair<std::string, std::string>>;
-using catalogue = std::vector<serialized_path>;
-using device_list = std::vector<vx_lsscsi>;
-using changer_list = std::vector<vx_ext_lsscsi>;
+using vx_wire::archive_reader;
+using vx_wire::payload_kind;
+using namespace vx_test;
 
 // Comparable views of the payload types.
 template <class T>
@@ -49,8 +41,7 @@ std::vector<text_list> comparable(const device_list& devices) {
   for (const auto& d : devices) out.push_back(fields(d));
   return out;
 }
-std::vector<std::pair<text_list, std::map<std::string, text_list>>> comparable(
-    const changer_list& changers) {
+std::vector<std::pair<text_list, std::map<std::string, text_list>>> comparable(const changer_list& changers) {
   std::vector<std::pair<text_list, std::map<std::string, text_list>>> out;
   for (const auto& c : changers) {
     std::map<std::string, text_list> drives;
@@ -122,50 +113,122 @@ struct payload_type_names {
 };
 TYPED_TEST_SUITE(PayloadsRoundTrip, payload_types, payload_type_names);
 
-TYPED_TEST(PayloadsRoundTrip, ServerArchivesDecodeToTheSameValue) {
+TYPED_TEST(PayloadsRoundTrip, ServerArchivesReadBackToTheSameValue) {
   for (const TypeParam& value : {sample<TypeParam>(), TypeParam{}}) {
     const std::string body = write_archive(value);
-    EXPECT_EQ(comparable(decode<TypeParam>(body)), comparable(value)) << body;
+    EXPECT_NO_THROW(vx_wire::validate_payload(kind_of_type<TypeParam>(), body)) << body;
+    EXPECT_EQ(comparable(read_back<TypeParam>(body)), comparable(value)) << body;
   }
 }
 
-TYPED_TEST(PayloadsRoundTrip, DecodingReplacesWhatTheTargetHeld) {
-  TypeParam target = sample<TypeParam>();
-  const std::string body = write_archive(TypeParam{});
-  decode_payload(body.data(), body.size(), target);
-  EXPECT_EQ(comparable(target), comparable(TypeParam{}));
-}
-
-TYPED_TEST(PayloadsRoundTrip, ArchiveWithoutItsFinalNewlineDecodes) {
+TYPED_TEST(PayloadsRoundTrip, ArchiveWithoutItsFinalNewlineReads) {
   std::string body = write_archive(sample<TypeParam>());
   body.pop_back();
-  EXPECT_EQ(comparable(decode<TypeParam>(body)), comparable(sample<TypeParam>()));
+  EXPECT_EQ(comparable(read_back<TypeParam>(body)), comparable(sample<TypeParam>()));
 }
 
-// The body is exactly `size` bytes of the caller's buffer: what follows it
-// (the next bytes of a stream) is never read.
-TEST(PayloadsDecoding, ReadsNothingBeyondTheGivenSize) {
-  const std::string body = write_archive(sample<text_list>());
-  const std::string buffer = body + "5 extra 0 9 trailing";
-  text_list value;
-  decode_payload(buffer.data(), body.size(), value);
-  EXPECT_EQ(value, sample<text_list>());
+// A member that received nothing reads as the archive of an empty value.
+TYPED_TEST(PayloadsRoundTrip, TheEmptyArchiveIsTheServersEmptyValue) {
+  EXPECT_EQ(vx_wire::empty_archive(kind_of_type<TypeParam>()), write_archive(TypeParam{}));
 }
 
-TEST(PayloadsDecoding, OlderArchiveLibraryVersionsDecode) {
-  for (const char* version : {"19", "18", "17", "10"}) {
-    std::string body = write_archive(sample<text_list>());
-    body.replace(body.find(" 19 "), 4, std::string(" ") + version + " ");
-    EXPECT_EQ(decode<text_list>(body), sample<text_list>()) << version;
+// Writer and reader share one format: the header announces the body that
+// follows it, and the frame reads back to the value written.
+TYPED_TEST(PayloadsRoundTrip, FramesReadBackThroughTheClientsReader) {
+  const vx_channel::payload_frame frame = vx_channel::frame_payload(sample<TypeParam>());
+  ASSERT_EQ(frame.header.size(), vx_channel::payload_header_bytes);
+  EXPECT_EQ(vx_channel::read_payload_header(frame.header).length, frame.body.size());
+  EXPECT_FALSE(vx_channel::unframe_payload(frame.header, frame.body, kind_of_type<TypeParam>()));
+  EXPECT_EQ(comparable(read_back<TypeParam>(frame.body)), comparable(sample<TypeParam>()));
+}
+
+TEST(PayloadsFrame, HeaderIsTheLengthInHexRightAligned) {
+  EXPECT_EQ(vx_channel::frame_header(0), "       0");
+  EXPECT_EQ(vx_channel::frame_header(26), "      1a");
+  EXPECT_EQ(vx_channel::frame_header(0xffffffff), "ffffffff");
+  for (const std::size_t size : {std::size_t{1}, std::size_t{4096}, vx_channel::max_payload_bytes}) {
+    EXPECT_EQ(parse_payload_header(vx_channel::frame_header(size)), size);
   }
 }
 
-TEST(PayloadsDecoding, TreeAtTheDepthLimitDecodes) {
-  const unsigned levels = vx_channel::bounded_text_iarchive::max_tree_depth - 1;
-  const ptree tree = decode<ptree>(vx_test::nested_tree_archive(levels));
+// The body is exactly the announced bytes: what follows them (the next bytes
+// of a stream) is never read.
+TEST(PayloadsReading, ReadsNothingBeyondTheAnnouncedLength) {
+  const std::string body = write_archive(sample<text_list>());
+  const std::string buffer = body + "5 extra 0 9 trailing";
+  EXPECT_FALSE(vx_channel::unframe_payload(vx_channel::frame_header(body.size()), buffer, payload_kind::texts));
+  EXPECT_TRUE(vx_channel::unframe_payload(vx_channel::frame_header(buffer.size()), buffer, payload_kind::texts));
+}
+
+TEST(PayloadsReading, OlderArchiveLibraryVersionsRead) {
+  for (const char* version : {"19", "18", "17", "10", "4", "3"}) {
+    std::string body = write_archive(sample<text_list>());
+    body.replace(body.find(" 19 "), 4, std::string(" ") + version + " ");
+    // Archives before version 4 carry no item version after a count.
+    if (std::string(version) == "3") body.replace(body.find(" 5 0 "), 5, " 5 ");
+    EXPECT_EQ(read_back<text_list>(body), sample<text_list>()) << version;
+  }
+}
+
+TEST(PayloadsReading, TreeAtTheDepthLimitReads) {
+  const unsigned levels = archive_reader::max_tree_depth - 1;
+  const ptree tree = read_back<ptree>(nested_tree_archive(levels));
   unsigned depth = 0;
   for (const ptree* node = &tree; !node->empty(); node = &node->front().second) ++depth;
   EXPECT_EQ(depth, levels);
+}
+
+// Numbers are read as a stream reads them into their types: a sign, leading
+// zeros, a minus that wraps an unsigned value around, a flag of 0 or 1.
+TEST(PayloadsReading, NumbersAreReadAsTheStreamReadsThem) {
+  const std::string header = "22 serialization::archive 19 ";
+  const struct {
+    std::string body;
+    text_list texts;
+  } lists[] = {
+      {header + "0 0 +2 00 0001 a 1 b", {"a", "b"}},
+      {header + "-0 +0 1 0 1xy", {"y"}},  // any byte separates a length from its text
+      {header + "\t0\n0\v1\f0\r1 z", {"z"}},
+  };
+  for (const auto& c : lists) {
+    EXPECT_EQ(read_back<text_list>(c.body), c.texts) << c.body;
+    text_list oracle;
+    archive_oracle::decode_payload(c.body.data(), c.body.size(), oracle);
+    EXPECT_EQ(oracle, c.texts) << c.body;
+  }
+  const struct {
+    std::string body;
+    std::string text;
+  } texts[] = {
+      {header + "-0 ", ""},
+      {"22 serialization::archive -65517 2 hi", "hi"},  // 19, modulo 65536
+      {header + "0", ""},                                // a last empty text needs no separator
+  };
+  for (const auto& c : texts) {
+    EXPECT_EQ(read_back<std::string>(c.body), c.text) << c.body;
+    std::string oracle;
+    archive_oracle::decode_payload(c.body.data(), c.body.size(), oracle);
+    EXPECT_EQ(oracle, c.text) << c.body;
+  }
+}
+
+// An archive may say that a type is tracked: each object then carries an id,
+// and an id of an object read before leaves the new one as constructed.
+TEST(PayloadsReading, TrackedObjectsThatReferToEarlierOnesStayAsConstructed) {
+  const std::string header = "22 serialization::archive 19 ";
+  // Devices tracked: ids 0 and 1 are new, the third refers to object 0.
+  const std::string devices = header + "0 0 3 0 1 0 0 " + "1 a 1 b 1 c 1 d 1 e 1 f 1 g 1 h " + "1 " +
+                              "1 i 1 j 1 k 1 l 1 m 1 n 1 o 1 p " + "0";
+  const device_list read = read_back<device_list>(devices);
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(fields(read[0]), (text_list{"a", "b", "c", "d", "e", "f", "g", "h"}));
+  EXPECT_EQ(fields(read[1]), (text_list{"i", "j", "k", "l", "m", "n", "o", "p"}));
+  EXPECT_EQ(fields(read[2]), fields(vx_lsscsi()));
+  device_list oracle;
+  archive_oracle::decode_payload(devices.data(), devices.size(), oracle);
+  EXPECT_EQ(comparable(read), comparable(oracle));
+  // A tracked list carries its own id.
+  EXPECT_EQ(read_back<text_list>(header + "1 0 0 2 0 1 a 1 b"), (text_list{"a", "b"}));
 }
 
 TEST(PayloadsHeader, ReadsHexadecimalDigitsAfterWhiteSpace) {
@@ -209,37 +272,49 @@ TEST(PayloadsHeader, TheLimitAllowsAGibibyte) {
 }
 
 // ---------------------------------------------------------------------------
-// Error paths. Every refusal is an exception derived from std::exception
-// whose text says what was wrong; none is std::bad_alloc.
+// Error paths. Every refusal is an archive_error whose text says what was
+// wrong, the very text the client's former decoding gave for the same body.
 
-using decode_fn = std::function<void(const std::string&)>;
-
-template <class T>
-void decode_as(const std::string& body) {
-  T value{};
-  decode_payload(body.data(), body.size(), value);
+const std::map<std::string, payload_kind>& kinds() {
+  static const std::map<std::string, payload_kind> all = {
+      {"property tree", payload_kind::tree},   {"list of texts", payload_kind::texts},
+      {"text", payload_kind::text},            {"text pairs", payload_kind::text_pairs},
+      {"catalogue", payload_kind::paths},      {"devices", payload_kind::devices},
+      {"changers", payload_kind::changers},
+  };
+  return all;
 }
 
-// The exception's text, or "decoded".
-std::string failure_of(const decode_fn& decode_body, const std::string& body) {
+// The refusal's text, or "read".
+std::string failure_of(payload_kind kind, const std::string& body) {
   try {
-    decode_body(body);
-    return "decoded";
-  } catch (const std::bad_alloc&) {
-    return "std::bad_alloc";
-  } catch (const std::exception& e) {
+    vx_wire::validate_payload(kind, body);
+    return "read";
+  } catch (const vx_wire::archive_error& e) {
     return e.what();
   }
 }
 
-const std::map<std::string, decode_fn>& decoders() {
-  static const std::map<std::string, decode_fn> all = {
-      {"property tree", decode_as<ptree>},     {"list of texts", decode_as<text_list>},
-      {"text", decode_as<std::string>},        {"text pairs", decode_as<text_pair_list>},
-      {"catalogue", decode_as<catalogue>},     {"devices", decode_as<device_list>},
-      {"changers", decode_as<changer_list>},
+// What the former decoding said of the same body, or "read".
+std::string oracle_failure_of(payload_kind kind, const std::string& body) {
+  const auto decode = [&](auto value) {
+    try {
+      archive_oracle::decode_payload(body.data(), body.size(), value);
+      return std::string("read");
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
   };
-  return all;
+  switch (kind) {
+    case payload_kind::tree: return decode(ptree());
+    case payload_kind::texts: return decode(text_list());
+    case payload_kind::text: return decode(std::string());
+    case payload_kind::text_pairs: return decode(text_pair_list());
+    case payload_kind::paths: return decode(catalogue());
+    case payload_kind::devices: return decode(device_list());
+    case payload_kind::changers: return decode(changer_list());
+  }
+  return "?";
 }
 
 const std::map<std::string, std::string>& sample_archives() {
@@ -259,7 +334,7 @@ struct failure_row {
   const char* name;
   const char* type;
   std::string body;
-  const char* message;  // a part of the exception's text
+  const char* message;  // a part of the refusal's text
   bool hostile = false;  // would make Boost's own loaders exhaust memory or stack
 };
 
@@ -290,6 +365,7 @@ std::vector<failure_row> failure_table() {
       {"negative count", "list of texts", with(texts, " 5 0 ", " -1 0 "), "element count"},
       {"count beyond 64 bits", "list of texts", with(texts, " 5 0 ", " 99999999999999999999 0 "),
        "input stream error"},
+      {"tracking flag of 2", "list of texts", header + "2 0 0 0", "input stream error"},
       {"huge element count", "list of texts", header + "0 0 100000000 0 1 a 1 b",
        "element count 100000000 exceeds the 10 bytes left", true},
       {"huge count of text pairs", "text pairs", header + "0 0 4000000000 0 0 0 1 a 1 b",
@@ -316,19 +392,20 @@ std::vector<failure_row> failure_table() {
        "string length", true},
       {"string length beyond 64 bits", "text", header + "18446744073709551616 abc",
        "input stream error"},
-      {"tree one level too deep", "property tree",
-       vx_test::nested_tree_archive(vx_channel::bounded_text_iarchive::max_tree_depth),
+      {"tree one level too deep", "property tree", nested_tree_archive(archive_reader::max_tree_depth),
        "property tree nested deeper than", true},
-      {"tree a million levels deep", "property tree", vx_test::nested_tree_archive(1000000),
+      {"tree a million levels deep", "property tree", nested_tree_archive(1000000),
        "property tree nested deeper than", true},
   };
 }
 
-TEST(PayloadsFailure, DamagedAndHostileBodiesFailWithAClearText) {
+TEST(PayloadsFailure, DamagedAndHostileBodiesFailWithTheFormerText) {
   for (const auto& row : failure_table()) {
-    const std::string text = failure_of(decoders().at(row.type), row.body);
+    const payload_kind kind = kinds().at(row.type);
+    const std::string text = failure_of(kind, row.body);
     EXPECT_NE(text.find(row.message), std::string::npos)
         << row.name << ": got \"" << text << "\", want \"" << row.message << '"';
+    EXPECT_EQ(text, oracle_failure_of(kind, row.body)) << row.name;
   }
 }
 
@@ -336,71 +413,68 @@ TEST(PayloadsFailure, EveryBodyCutShortFails) {
   for (const auto& [type, body] : sample_archives()) {
     const std::size_t last = body.find_last_not_of(" \n");
     for (std::size_t cut = 0; cut <= last; ++cut) {
-      const std::string text = failure_of(decoders().at(type), body.substr(0, cut));
-      EXPECT_NE(text, "decoded") << type << " cut to " << cut << " of " << body.size();
-      EXPECT_NE(text, "std::bad_alloc") << type << " cut to " << cut;
+      const std::string cut_body = body.substr(0, cut);
+      const std::string text = failure_of(kinds().at(type), cut_body);
+      EXPECT_NE(text, "read") << type << " cut to " << cut << " of " << body.size();
+      EXPECT_EQ(text, oracle_failure_of(kinds().at(type), cut_body)) << type << " cut to " << cut;
     }
   }
 }
 
 TEST(PayloadsFailure, ArchiveOfAnotherPayloadTypeFails) {
   for (const auto& [written, body] : sample_archives()) {
-    for (const auto& [read_as, decode_as] : decoders()) {
+    for (const auto& [read_as, kind] : kinds()) {
       if (written == read_as) continue;
-      EXPECT_NE(failure_of(decode_as, body), "decoded") << written << " read as " << read_as;
+      EXPECT_NE(failure_of(kind, body), "read") << written << " read as " << read_as;
+      EXPECT_EQ(failure_of(kind, body), oracle_failure_of(kind, body)) << written << " read as " << read_as;
     }
   }
 }
 
-TEST(PayloadsFailure, CorruptingAnyByteNeverCrashes) {
-  // Each byte replaced by characters that change the meaning of a token.
+// Each byte replaced by characters that change the meaning of a token: the
+// reader accepts and refuses exactly what the former decoding did.
+TEST(PayloadsFailure, CorruptingAnyByteIsJudgedAsBefore) {
   for (const auto& [type, body] : sample_archives()) {
     for (std::size_t i = 0; i < body.size(); ++i) {
-      for (const char replacement : {'9', ' ', 'x', '\0'}) {
+      for (const char replacement : {'9', ' ', 'x', '\0', '1', '-'}) {
         std::string damaged = body;
         damaged[i] = replacement;
-        EXPECT_NE(failure_of(decoders().at(type), damaged), "std::bad_alloc")
-            << type << " byte " << i;
+        EXPECT_EQ(failure_of(kinds().at(type), damaged), oracle_failure_of(kinds().at(type), damaged))
+            << type << " byte " << i << " as '" << replacement << "'";
       }
     }
   }
 }
 
-// The same hostile bodies in a child whose address space may grow by 256 MiB
+// The hostile bodies in a child whose address space may grow by 256 MiB
 // only: Boost's own loaders would need gigabytes for them before failing.
 TEST(PayloadsFailure, HostileBodiesFailWithinBoundedMemory) {
   constexpr std::size_t headroom = std::size_t{256} << 20;
-  using vx_test::child_outcome;
 
-  // The limit leaves room for honest work: a 5 MB catalogue decodes.
+  // The limit leaves room for honest work: a 5 MB catalogue reads.
   catalogue big(100000, serialized_path{std::string(40, 'p'), 0});
   const std::string big_body = write_archive(big);
-  EXPECT_EQ(vx_test::run_with_memory_headroom(headroom, [&] { decode<catalogue>(big_body); }),
+  EXPECT_EQ(run_with_memory_headroom(headroom, [&] { vx_wire::validate_payload(payload_kind::paths, big_body); }),
             child_outcome::returned);
 
   for (const auto& row : failure_table()) {
     if (!row.hostile) continue;
-    const auto outcome = vx_test::run_with_memory_headroom(
-        headroom, [&] { decoders().at(row.type)(row.body); });
-    EXPECT_TRUE(outcome == child_outcome::refused || outcome == child_outcome::other_exception)
-        << row.name << ": outcome " << static_cast<int>(outcome);
+    const auto outcome = run_with_memory_headroom(
+        headroom, [&] { vx_wire::validate_payload(kinds().at(row.type), row.body); });
+    EXPECT_EQ(outcome, child_outcome::refused) << row.name;
   }
 }
 
-// The frame as the client reads it: header, limit, body length and decoding
-// in one function; byte surgery on a real frame.
+// The frame as the client reads it: header, limit, body length and the check
+// of the body in one function; byte surgery on a real frame.
 TEST(PayloadsFraming, HeaderBodyAndDecodingFailuresAreTold) {
   namespace errc = boost::system::errc;
-  const std::string body = write_archive(catalogue{{"/", 0}, {"/a", 0}});
-  char length_text[16];
-  std::snprintf(length_text, sizeof length_text, "%8zx", body.size());
-  const std::string header = length_text;
-  std::snprintf(length_text, sizeof length_text, "%8zx", body.size() - 5);
-  const std::string short_header = length_text;
+  const vx_channel::payload_frame frame = vx_channel::frame_payload(catalogue{{"/", 0}, {"/a", 0}});
+  const std::string& body = frame.body;
+  const std::string& header = frame.header;
+  const std::string short_header = vx_channel::frame_header(body.size() - 5);
 
-  catalogue decoded;
-  EXPECT_FALSE(vx_channel::unframe_payload(header, body, decoded));
-  EXPECT_EQ(decoded.size(), 2u);
+  EXPECT_FALSE(vx_channel::unframe_payload(header, body, payload_kind::paths));
 
   std::string corrupted = body;
   corrupted[corrupted.find("archive")] = '#';
@@ -424,8 +498,7 @@ TEST(PayloadsFraming, HeaderBodyAndDecodingFailuresAreTold) {
       {"a corrupted byte", header, corrupted, make_error_code(errc::invalid_argument), "unable to decode data: "},
   };
   for (const auto& c : cases) {
-    catalogue target;
-    const auto failure = vx_channel::unframe_payload(c.header, c.body, target);
+    const auto failure = vx_channel::unframe_payload(c.header, c.body, payload_kind::paths);
     ASSERT_TRUE(failure) << c.name;
     EXPECT_EQ(failure->error, c.error) << c.name << ": " << failure->error.message();
     EXPECT_EQ(failure->diagnostic.rfind(c.diagnostic, 0), 0u) << c.name << ": " << failure->diagnostic;
