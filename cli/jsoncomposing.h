@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "replies/server_reply.h"
+#include "values/json_writer.h"
 
 namespace VXGUI {
 
@@ -15,5 +16,9 @@ inline constexpr std::u16string_view RESULT_BODY_KEY = u"resultBody";
 // outcome as a number, "resultBody" the payload (values/compact_json.h). The
 // members are in key order, so "result" comes first.
 std::string composeJsonFromResultPair(ResultPair pair);
+
+// Writes the same document to `out`: a payload that writes itself (a payload
+// row's list) is written from its bytes as it goes, never held whole.
+void writeJsonFromResultPair(const ResultPair& pair, vx_values::json_writer& out);
 
 }  // namespace VXGUI

@@ -88,8 +88,7 @@ int main(int argc, char* argv[]) {
   VXGUI::ResultPair result = make_request(arguments, trace);
   trace.wait();
   const bool failed = result.first == VXGUI::Failure;
-  // Handing the pair over (rather than a copy) lets the document builder
-  // release the payload as soon as it has converted it.
-  const bool printed = vx_cli::print_document(VXGUI::composeJsonFromResultPair(std::move(result)), true);
+  // A payload's list is written from its bytes straight to standard output.
+  const bool printed = vx_cli::print_document(result, true);
   return finish((failed || !printed) ? 1 : 0);
 }

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "cli/command_line.h"
+#include "cli/jsoncomposing.h"
 #include "cli/time_limit.h"
 #include "values/message_text.h"
 
@@ -43,16 +44,54 @@ VXGUI::ResultPair run_request(const vx_values::text_list& arguments, const VXGUI
   }
 }
 
+namespace {
+
+// Standard output as a sink of the document's pieces; after a failed write
+// the rest is dropped and the first error kept.
+struct standard_output {
+  bool failed = false;
+  int error = 0;
+
+  static void write(void* context, std::string_view piece) {
+    auto& out = *static_cast<standard_output*>(context);
+    if (out.failed) return;
+    errno = 0;
+    if (std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size()) {
+      out.failed = true;
+      out.error = errno;
+    }
+  }
+
+  // Flushes; when anything failed, says so on standard error (since the
+  // caller sees no document) and returns false.
+  bool finish(bool request_sent) {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !failed) return true;
+    const int error = failed ? this->error : errno;
+    std::fprintf(stderr, "vx_command: the result document could not be written to standard output%s%s%s\n",
+                 error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "",
+                 request_sent ? " (the request itself was sent)" : "");
+    return false;
+  }
+};
+
+}  // namespace
+
 bool print_document(const std::string& document, bool request_sent) {
-  errno = 0;
-  const bool written = std::fwrite(document.data(), 1, document.size(), stdout) == document.size() &&
-                       std::fputc('\n', stdout) != EOF;
-  if (std::fflush(stdout) == 0 && written) return true;
-  const int error = errno;
-  std::fprintf(stderr, "vx_command: the result document could not be written to standard output%s%s%s\n",
-               error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "",
-               request_sent ? " (the request itself was sent)" : "");
-  return false;
+  standard_output out;
+  standard_output::write(&out, document);
+  standard_output::write(&out, "\n");
+  return out.finish(request_sent);
+}
+
+bool print_document(const VXGUI::ResultPair& result, bool request_sent) {
+  standard_output out;
+  {
+    vx_values::json_writer writer(standard_output::write, &out);
+    VXGUI::writeJsonFromResultPair(result, writer);
+    writer.raw('\n');
+  }
+  return out.finish(request_sent);
 }
 
 }  // namespace vx_cli

@@ -27,5 +27,8 @@ VXGUI::ResultPair run_request(const vx_values::text_list& arguments, const VXGUI
 // and returns false; `request_sent` tells whether the server got the request
 // all the same.
 bool print_document(const std::string& document, bool request_sent);
+// The same for the document of `result`, written as it is made: a payload's
+// list goes out in pieces and is never held whole.
+bool print_document(const VXGUI::ResultPair& result, bool request_sent);
 
 }  // namespace vx_cli

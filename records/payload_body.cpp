@@ -22,15 +22,26 @@ payload_body::~payload_body() {
 }
 
 char* payload_body::room(std::size_t n) {
-  if (capacity_ - size_ >= n) return data_ + size_;
-  if (n > static_cast<std::size_t>(-1) / 4 - size_) throw std::bad_alloc();
-  const std::size_t wanted = whole_pages(std::max({size_ + n, 2 * capacity_, first_capacity}));
-  void* grown = data_ == nullptr
-                    ? ::mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                    : ::mremap(data_, capacity_, wanted, MREMAP_MAYMOVE);
-  if (grown == MAP_FAILED) throw std::bad_alloc();
-  data_ = static_cast<char*>(grown);
-  capacity_ = wanted;
+  if (capacity_ - size_ < n) {
+    if (n > static_cast<std::size_t>(-1) / 4 - size_) throw std::bad_alloc();
+    const std::size_t wanted = whole_pages(std::max({size_ + n, 2 * capacity_, first_capacity}));
+    void* grown = data_ == nullptr
+                      ? ::mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                      : ::mremap(data_, capacity_, wanted, MREMAP_MAYMOVE);
+    if (grown == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<char*>(grown);
+    capacity_ = wanted;
+    // Large pages where the system offers them: a page fault costs far more
+    // than the bytes it brings.
+    (void)::madvise(data_, capacity_, MADV_HUGEPAGE);
+  }
+  // The pages about to be written, brought in by one call rather than a
+  // fault each; where the system cannot, the faults bring them.
+  const std::size_t end = whole_pages(size_ + n);
+  if (end > populated_) {
+    (void)::madvise(data_ + populated_, end - populated_, MADV_POPULATE_WRITE);
+    populated_ = end;
+  }
   return data_ + size_;
 }
 

@@ -40,6 +40,7 @@ class payload_body {
   char* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+  std::size_t populated_ = 0;  // the pages below are brought in
 };
 
 // What one exchange received: at most one body per member.
