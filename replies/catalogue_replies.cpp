@@ -180,31 +180,11 @@ ResultPair entities_description(const reply_input& in) {
   return {Success, entities_json(in.payload(payload_member::entities_desc))};
 }
 
-ResultPair module_supports_archiving(const reply_input&) {
-  return {Success, text(u"Supports")};
-}
-
 ResultPair module_lacks_archiving(const reply_input& in) { return {Success, in.whole}; }
 
 // Blanks around the number are accepted; anything else reads as client 0.
 ResultPair custom_restore_client(const reply_input& in) {
   return {Success, vx_values::parse_int(in.rest()).value_or(0)};
-}
-
-ResultPair wrong_resource_type(const reply_input&) {
-  return {Failure, tr("Wrong resource type or alias name for restore parameters.")};
-}
-
-ResultPair invalid_extra_module_parameter(const reply_input&) {
-  return {Failure, tr("Invalid extra module parameter.")};
-}
-
-ResultPair file_list_record_unknown(const reply_input&) {
-  return {Failure, tr("Granular restoration is unavailable for current backup.")};
-}
-
-ResultPair entities_record_unknown(const reply_input&) {
-  return {Failure, tr("Granular restoration is unavailable for current backup.")};
 }
 
 ResultPair record_unknown(const reply_input& in) {
@@ -213,10 +193,6 @@ ResultPair record_unknown(const reply_input& in) {
 
 ResultPair no_entities_description(const reply_input& in) {
   return {Failure, arg(tr("Sending entities failed: %1"), in.rest())};
-}
-
-ResultPair no_custom_restore_client(const reply_input&) {
-  return {Failure, tr("Couldn't find suitable client for restore")};
 }
 
 }  // namespace VXGUI::reply_rows

@@ -2,10 +2,9 @@
 // Catalogue, module and restore replies: the plain acknowledgement, the
 // catalogue, module lists, file listings, granular restore, entity
 // descriptions and the choice of a client for a custom restore.
-//
-// Row builders: each turns the input of a reply that its keyword test matched
-// into the result pair. Rows that read a payload consume it. They throw only
-// payload_defect, for a payload that lacks what they read.
+// The rows that read the reply, the request or a payload (the contract is
+// beside the dispatch order); the rows of fixed messages are in the order
+// itself.
 
 #include "replies/extraction.h"
 #include "replies/server_reply.h"
@@ -29,16 +28,10 @@ ResultPair file_listing(const reply_input& in);
 ResultPair granular_restore_files(const reply_input& in);
 // The tree as indented JSON text; empty for an empty tree.
 ResultPair entities_description(const reply_input& in);
-ResultPair module_supports_archiving(const reply_input& in);
 ResultPair module_lacks_archiving(const reply_input& in);
 // The client id as an integer, 0 when the reply holds no number.
 ResultPair custom_restore_client(const reply_input& in);
-ResultPair wrong_resource_type(const reply_input& in);
-ResultPair invalid_extra_module_parameter(const reply_input& in);
-ResultPair file_list_record_unknown(const reply_input& in);
-ResultPair entities_record_unknown(const reply_input& in);
 ResultPair record_unknown(const reply_input& in);
 ResultPair no_entities_description(const reply_input& in);
-ResultPair no_custom_restore_client(const reply_input& in);
 
 }  // namespace VXGUI::reply_rows

@@ -43,18 +43,9 @@ ResultPair client_alive_timeout(const reply_input& in) {
   return {Success, split_keeping_empty(in.whole, ascii(item_separator)).back()};
 }
 
-ResultPair ldap_test_ok(const reply_input&) { return {Success, tr("VXM AUTH LDAP TEST OK")}; }
-
-ResultPair ldap_auth_ok(const reply_input&) { return {Success, tr("VXM AUTH LDAP OK")}; }
-
 ResultPair ldap_groups(const reply_input& in) { return {Success, in.rest()}; }
 
 ResultPair server_identity(const reply_input& in) { return {Success, in.whole}; }
-
-ResultPair request_timed_out(const reply_input&) {
-  return {Failure,
-          arg(tr("Response time from server expired. %1"), u"REQUEST_TIMEDOUT")};
-}
 
 ResultPair internal_server_error(const reply_input& in) {
   return {Failure, arg(tr("Internal server error: %1"), in.whole)};
@@ -72,33 +63,9 @@ ResultPair ldap_auth_wrong(const reply_input& in) {
   return {Failure, arg(tr("LDAP authentification failed: %1"), in.rest())};
 }
 
-ResultPair auth_wrong(const reply_input&) {
-  return {Failure, tr("Something is wrong with VXM authorisation.")};
-}
-
-ResultPair database_request_failed(const reply_input&) {
-  return {Failure, tr("Something was wrong with server's request to DB.")};
-}
-
-ResultPair no_secret_storage_connection(const reply_input&) {
-  return {Failure, tr("There is no connection to the secret storage.")};
-}
-
-ResultPair secret_storage_empty(const reply_input&) {
-  return {Failure, tr("There is no data inside the secret storage.")};
-}
-
-ResultPair report_action_done(const reply_input&) {
-  return {Success, text(u"REPORT ACTION DONE")};
-}
-
 // The server's reason, shown as it came.
 ResultPair report_action_failure(const reply_input& in) {
   return {Failure, report_part(in.whole, "REPORT ACTION FAILURE:")};
-}
-
-ResultPair cef_reporting_done(const reply_input&) {
-  return {Success, tr("Operation on reporting point finished successfully")};
 }
 
 ResultPair cef_reporting_info(const reply_input& in) {

@@ -1,10 +1,9 @@
 #pragma once
 // Tape library device tables: the MTX status of a medium changer and the
 // SCSI tables of tape drives and medium changers.
-//
-// Row builders: each turns the input of a reply that its keyword test matched
-// into the result pair. Rows that read a payload consume it. They throw only
-// payload_defect, for a payload that lacks what they read.
+// The rows that read the reply, the request or a payload (the contract is
+// beside the dispatch order); the rows of fixed messages are in the order
+// itself.
 
 #include "replies/extraction.h"
 #include "replies/server_reply.h"

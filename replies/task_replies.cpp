@@ -51,22 +51,8 @@ ResultPair tasks_on_repository_chain(const reply_input& in) {
   return {Success, std::move(entries)};
 }
 
-ResultPair task_was_killed(const reply_input&) { return {Success, tr("Task was killed")}; }
-
-ResultPair media_server_kills_task(const reply_input&) {
-  return {Success, tr("The task is in the kill process")};
-}
-
-ResultPair task_paused(const reply_input&) { return {Success, tr("Task is paused")}; }
-
 ResultPair task_added_to_queue(const reply_input& in) {
   return {Success, arg(tr("Task %1 was added to a queue"), in.rest())};
-}
-
-ResultPair task_continues(const reply_input&) { return {Success, tr("Task is continued")}; }
-
-ResultPair no_such_task(const reply_input&) {
-  return {Failure, tr("There is no task in the task queue")};
 }
 
 ResultPair task_completed_early(const reply_input& in) {
@@ -80,68 +66,8 @@ ResultPair task_of_wrong_client(const reply_input& in) {
           arg(tr("Internal server error: This task belongs to wrong client id: %1"), in.rest())};
 }
 
-ResultPair unable_to_kill_task(const reply_input&) {
-  return {Failure, tr("Unable to kill this task on the client side, sorry")};
-}
-
-ResultPair unable_to_pause_task(const reply_input&) {
-  return {Failure, tr("Unable to put on pause current task")};
-}
-
-ResultPair unable_to_pause_service_task(const reply_input&) {
-  return {Failure, tr("Unable to put on pause current service task")};
-}
-
-ResultPair unable_to_continue_task(const reply_input&) {
-  return {Failure, tr("Unable to continue current task")};
-}
-
-ResultPair unable_to_continue_service_task(const reply_input&) {
-  return {Failure, tr("Unable to continue current service task")};
-}
-
 ResultPair wrong_client_reply(const reply_input& in) {
   return {Failure, arg(tr("Wrong client's reply: %1"), in.rest())};
-}
-
-ResultPair media_server_unreachable(const reply_input&) {
-  return {Failure, tr("Media server is unreachable")};
-}
-
-ResultPair client_unreachable(const reply_input&) {
-  return {Failure, tr("Client is unreachable")};
-}
-
-ResultPair wrong_media_server_id(const reply_input&) {
-  return {Failure, tr("Wrong media server id")};
-}
-
-ResultPair wrong_priority_arguments(const reply_input&) {
-  return {Failure, tr("Wrong arguments for service tasks priorities request.")};
-}
-
-ResultPair cant_add_move_meta_task(const reply_input&) {
-  return {Failure, tr("Can`t add a task of moving metadata to the queue.")};
-}
-
-ResultPair cant_add_move_task(const reply_input&) {
-  return {Failure, tr("Can`t add a task of moving backup to the queue.")};
-}
-
-ResultPair all_move_meta_tasks_added(const reply_input&) {
-  return {Completed, tr("All tasks of moving metadata are added to the queue.")};
-}
-
-ResultPair move_meta_task_added(const reply_input&) {
-  return {Completed, tr("Move metadata task added to queue")};
-}
-
-ResultPair move_task_added(const reply_input&) {
-  return {Success, tr("Task of moving backup added to the queue")};
-}
-
-ResultPair wrong_repository_id(const reply_input&) {
-  return {Failure, tr("Wrong repository id")};
 }
 
 }  // namespace VXGUI::reply_rows
