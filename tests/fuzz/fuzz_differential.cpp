@@ -451,9 +451,10 @@ void text_operations(FuzzedDataProvider& in) {
       break;
     }
     case 6: {
-      const std::string log = random_bytes(in, 24);
-      same("colour escapes", units_of(VXGUI::remove_colour_escapes(vx_values::from_utf8(log))),
-           units_of(qt_oracle::remove_colour_escapes(qt_utf8(log))));
+      // A task log loses its colour sequences as the row writes it.
+      vxm_payloads payloads;
+      payloads.task_log = random_bytes(in, 24);
+      same("colour escapes", vx_differential::difference("SEND SERVER TASK LOG", "", payloads), "");
       break;
     }
     default: {
