@@ -27,10 +27,10 @@ if(TARGET vx_devices)
   list(APPEND vx_programs vx_devices)
 endif()
 install(TARGETS ${vx_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
-# The development PKI: the script the tests and the demo use, under the
-# command name administrators type.
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/make_pki.sh DESTINATION ${CMAKE_INSTALL_BINDIR}
-        RENAME vx_dev_pki COMPONENT tools)
+# The development PKI: the script the tests and the demo use, with the
+# version filled in, under the command name administrators type.
+configure_file(${PROJECT_SOURCE_DIR}/scripts/make_pki.sh ${CMAKE_BINARY_DIR}/vx_dev_pki @ONLY)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/vx_dev_pki DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
 install(FILES ${VX_MAN_PAGE_ARCHIVES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
 install(FILES ${VX_COMPLETION_SCRIPT}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT tools)
