@@ -1,7 +1,7 @@
-# Installation (GNUInstallDirs): the programs with their manual pages,
-# completion, the development PKI command and the example scenarios, and the
-# common library as a CMake package "Velarion" and a pkg-config module
-# "velarion".
+# Installation (GNUInstallDirs): the programs with their manual pages, the
+# completion for bash, zsh and fish, the development PKI command and the
+# example scenarios, and the common library as a CMake package "Velarion"
+# and a pkg-config module "velarion".
 #
 # Components: "tools" (what administrators run) and "development" (static
 # libraries, headers, package files); the Debian packages follow them.
@@ -32,8 +32,28 @@ install(TARGETS ${vx_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPO
 configure_file(${PROJECT_SOURCE_DIR}/scripts/make_pki.sh ${CMAKE_BINARY_DIR}/vx_dev_pki @ONLY)
 install(PROGRAMS ${CMAKE_BINARY_DIR}/vx_dev_pki DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
 install(FILES ${VX_MAN_PAGE_ARCHIVES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
-install(FILES ${VX_COMPLETION_SCRIPT}
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT tools)
+# The completion of vx_command, where each shell looks below the prefix. zsh
+# searches share/zsh/site-functions below its own prefix (/usr/local here),
+# but Debian's zsh takes the files of packages from
+# share/zsh/vendor-completions; which one is decided when installing, since
+# cpack installs this same tree with the prefix /usr. fish searches
+# vendor_completions.d below each directory of XDG_DATA_DIRS (/usr/share
+# when it is unset).
+set(VX_BASH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+set(VX_ZSH_SITE_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
+set(VX_ZSH_VENDOR_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+set(VX_FISH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+install(FILES ${VX_BASH_COMPLETION_SCRIPT} DESTINATION ${VX_BASH_COMPLETION_DIR} COMPONENT tools)
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    set(vx_zsh_completion_dir \"${VX_ZSH_VENDOR_COMPLETION_DIR}\")
+  else()
+    set(vx_zsh_completion_dir \"${VX_ZSH_SITE_COMPLETION_DIR}\")
+  endif()
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/\${vx_zsh_completion_dir}\" TYPE FILE
+       FILES \"${VX_ZSH_COMPLETION_SCRIPT}\")"
+  COMPONENT tools)
+install(FILES ${VX_FISH_COMPLETION_SCRIPT} DESTINATION ${VX_FISH_COMPLETION_DIR} COMPONENT tools)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/peer/scenarios/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${VX_TOOLS_PACKAGE}/examples COMPONENT tools
         FILES_MATCHING PATTERN "*.json")

@@ -157,7 +157,8 @@ TEST_F(Packaging, InstallsAndAnotherProjectBuildsAgainstIt) {
   for (const std::string& file : std::vector<std::string>{
            "bin/vx_command", "bin/vxm_peer", "bin/vx_devices", "bin/vx_dev_pki", "share/man/man1/vx_command.1.gz",
         "share/man/man1/vxm_peer.1.gz", "share/man/man1/vx_devices.1.gz", "share/man/man1/vx_dev_pki.1.gz",
-        "share/bash-completion/completions/vx_command", "share/doc/velarion-tools/examples/demo.json",
+        "share/bash-completion/completions/vx_command", "share/zsh/site-functions/_vx_command",
+        "share/fish/vendor_completions.d/vx_command.fish", "share/doc/velarion-tools/examples/demo.json",
         "share/doc/velarion-tools/copyright", "share/doc/libvelarion-dev/changelog.gz",
         libdir + "/libvx_logging.a", libdir + "/cmake/Velarion/VelarionConfig.cmake",
         libdir + "/pkgconfig/velarion.pc", "include/velarion/logging/log_wrapper.h",
@@ -234,7 +235,8 @@ TEST_F(Packaging, DebianPackagesUnpackAndRun) {
   const std::string libdir = "usr/" VX_TEST_LIBDIR;
   for (const std::string& file : std::vector<std::string>{
            "usr/bin/vxm_peer", "usr/bin/vx_devices", "usr/bin/vx_dev_pki", "usr/share/man/man1/vx_command.1.gz",
-        "usr/share/bash-completion/completions/vx_command", "usr/share/doc/velarion-tools/examples/demo.json",
+        "usr/share/bash-completion/completions/vx_command", "usr/share/zsh/vendor-completions/_vx_command",
+        "usr/share/fish/vendor_completions.d/vx_command.fish", "usr/share/doc/velarion-tools/examples/demo.json",
         libdir + "/cmake/Velarion/VelarionTargets.cmake", libdir + "/pkgconfig/velarion.pc"}) {
     EXPECT_TRUE(fs::exists(root / file)) << file;
   }
