@@ -268,7 +268,9 @@ void load_tls_files(asio::ssl::context& tls, const tls_files& files) {
 // is written; an existing file keeps its mode.
 void create_private_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error("--record " + path + ": cannot be opened for appending: " + std::strerror(errno));
+  if (fd < 0) {
+    throw std::runtime_error("--record " + path + ": cannot be opened for appending: " + std::strerror(errno));
+  }
   ::close(fd);
 }
 

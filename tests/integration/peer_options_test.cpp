@@ -99,7 +99,8 @@ TEST_F(IntegrationPeerOptions, FaultsOfFilesAndPortsSayWhereTheyAre) {
       {{"--scenario", endless.string()},
        "--scenario " + endless.string() + R"(: entry 1 (match ""): payload: "raw_body_file" /dev/zero: )"
        "not a regular file"},
-      {{"--scenario", good, "--port", port}, "--listen 127.0.0.1 --port " + port + ": cannot bind: Address already in use"},
+      {{"--scenario", good, "--port", port},
+       "--listen 127.0.0.1 --port " + port + ": cannot bind: Address already in use"},
   };
   for (const row& r : rows) {
     const auto run = run_peer(r.arguments);

@@ -32,7 +32,10 @@ std::string refusal(const std::string& json) {
   return "accepted";
 }
 
-std::string one_entry(const std::string& fields) { return R"({"entries": [{"match": "A", "reply": "a"}, {)" + fields + "}]}"; }
+// A scenario whose second entry has `fields`.
+std::string one_entry(const std::string& fields) {
+  return R"({"entries": [{"match": "A", "reply": "a"}, {)" + fields + "}]}";
+}
 
 class PeerScenario : public ::testing::Test {
  protected:
