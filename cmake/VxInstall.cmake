@@ -21,12 +21,33 @@ include(CMakePackageConfigHelpers)
 set(VX_TOOLS_PACKAGE velarion-tools)
 set(VX_DEVELOPMENT_PACKAGE libvelarion-dev)
 
+# A stripped installation (cpack, `cmake --install --strip`) also drops the
+# .comment sections of the installed programs or libraries (in DIRECTORY
+# below the prefix): the compiler's version string of every object, which
+# nothing reads and lintian reports, as Debian's own stripping drops it.
+# Runs after the files of the targets are installed and stripped.
+function(vx_install_without_comments component directory)
+  foreach(target IN LISTS ARGN)
+    set(file "$<TARGET_FILE_NAME:${target}>")
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${directory}/${file}\"
+                        RESULT_VARIABLE failed)
+        if(failed)
+          message(FATAL_ERROR \"objcopy could not drop the .comment sections of ${file}\")
+        endif()
+      endif()" COMPONENT ${component})
+  endforeach()
+endfunction()
+
 # --- tools ---
 set(vx_programs vx_command vxm_peer)
 if(TARGET vx_devices)
   list(APPEND vx_programs vx_devices)
 endif()
 install(TARGETS ${vx_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+vx_install_without_comments(tools ${CMAKE_INSTALL_BINDIR} ${vx_programs})
 # The development PKI: the script the tests and the demo use, with the
 # version filled in, under the command name administrators type.
 configure_file(${PROJECT_SOURCE_DIR}/scripts/make_pki.sh ${CMAKE_BINARY_DIR}/vx_dev_pki @ONLY)
@@ -91,6 +112,14 @@ set(vx_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/velarion)
 install(TARGETS ${vx_exported_targets} EXPORT VelarionTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
         INCLUDES DESTINATION ${vx_include_dir})
+set(vx_archives "")
+foreach(target IN LISTS vx_exported_targets)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    list(APPEND vx_archives ${target})
+  endif()
+endforeach()
+vx_install_without_comments(development ${CMAKE_INSTALL_LIBDIR} ${vx_archives})
 set(vx_header_dirs config records base common logging)
 if(TARGET vx_device_inventory)
   list(APPEND vx_header_dirs devices)

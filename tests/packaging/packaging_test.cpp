@@ -273,9 +273,13 @@ TEST_F(Packaging, LintianFindsNothingToWarnAbout) {
   ASSERT_EQ(packaging_failure_, "");
   ASSERT_STRNE(VX_TEST_LINTIAN, "") << "lintian is missing (bash scripts/setup.sh installs it)";
   for (const fs::path* package : {tools_package_, development_package_}) {
-    const auto checked = run_process(VX_TEST_LINTIAN, {"--fail-on", "error,warning", package->string()}, {}, long_bound);
+    const auto checked = run_process(
+        VX_TEST_LINTIAN, {"--fail-on", "error,warning", "--display-info", package->string()}, {}, long_bound);
     EXPECT_EQ(checked.exit_status, 0) << *package << "\n" << describe(checked);
     EXPECT_EQ(matches(checked.out, R"(^([EW]: [^\n]*))").size(), 0u) << checked.out;
+    // 85 objects of the libraries and the 3 programs carried the compiler's
+    // .comment section, an Info tag each.
+    EXPECT_EQ(matches(checked.out, R"(^(I: [^\n]*unneeded-section[^\n]*))").size(), 0u) << checked.out;
   }
 }
 
