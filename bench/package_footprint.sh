@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# What the tools package costs a clean Debian 12 system: builds the Debian
-# packages of BUILD_DIR with CPack, prints velarion-tools' Installed-Size and
+# What a package of this project costs a clean Debian 12 system: builds the
+# Debian packages of BUILD_DIR with CPack, prints PACKAGE's Installed-Size and
 # Depends, and asks apt, offline from this machine's package lists, what
 # installing it would pull into a minimal system (the packages Debian marks
 # required, with their dependencies: what debootstrap's minbase holds). Only
 # apt's simulation runs; nothing is downloaded or installed.
-# Usage: bench/package_footprint.sh [BUILD_DIR]   (default build)
+# Usage: bench/package_footprint.sh [BUILD_DIR [PACKAGE]]
+#   (default: build, velarion-tools; or libvelarion-dev)
 set -euo pipefail
 
 build=$(cd "${1:-build}" && pwd)
+package=${2:-velarion-tools}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/packages" > /dev/null)
-deb=$(ls "$work"/packages/velarion-tools_*.deb)
+deb=$(ls "$work"/packages/"$package"_*.deb)
 echo "package: $(basename "$deb")"
 dpkg-deb -f "$deb" Installed-Size Depends
 
@@ -40,9 +42,11 @@ echo "minimal system: $(wc -l < "$work/base") packages"
 pulled() {
   local label=$1 kib=0 size
   shift
-  simulate "$work/status" "$@" "$deb" | grep -v '^velarion-tools ' > "$work/pulled" || true
+  simulate "$work/status" "$@" "$deb" | grep -v "^$package " > "$work/pulled" || true
   while read -r name version; do
-    size=$(apt-cache show "$name=$version" | awk '/^Installed-Size:/ { print $2; exit }')
+    # awk reads to the end: leaving early would fail apt-cache with SIGPIPE,
+    # which pipefail makes the script's end.
+    size=$(apt-cache show "$name=$version" | awk '/^Installed-Size:/ && !found { print $2; found = 1 }')
     kib=$((kib + size))
   done < "$work/pulled"
   echo "pulled in $label: $(wc -l < "$work/pulled") packages, $((kib / 1024)) MiB installed:" \

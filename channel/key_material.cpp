@@ -23,6 +23,16 @@ namespace {
 
 std::string system_text(int error) { return std::generic_category().message(error); }
 
+// Keys missing from the default root mostly mean that the user has not said
+// where the keys are, or has none yet: say both ways on.
+std::string with_missing_key_hint(const std::string& path, const std::string& reason) {
+  struct stat status {};
+  if (!velarion::install_root_is_default() || ::lstat(path.c_str(), &status) == 0 || errno != ENOENT) return reason;
+  return reason + " (" + velarion::install_root_variable + " is not set, so the keys are looked for below " +
+         velarion::install_root() + ": set it to the installation root that holds them, or make development keys" +
+         " with vx_dev_pki)";
+}
+
 }  // namespace
 
 std::optional<std::string> read_regular_file(const std::string& path, std::string& reason, mode_t* mode) {
@@ -78,7 +88,7 @@ std::optional<key_file_failure> load_key_material(asio::ssl::context& tls, const
     std::string reason;
     mode_t mode = 0;
     const auto bytes = read_regular_file(path, reason, &mode);
-    if (!bytes) return key_file_failure{path, reason};
+    if (!bytes) return key_file_failure{path, with_missing_key_hint(path, reason)};
     const auto buffer = asio::buffer(*bytes);
     boost::system::error_code error;
     switch (file.what) {

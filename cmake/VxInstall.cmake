@@ -1,7 +1,7 @@
-# Installation (GNUInstallDirs): the programs with their manual pages,
-# completion, the development PKI command and the example scenarios, and the
-# common library as a CMake package "Velarion" and a pkg-config module
-# "velarion".
+# Installation (GNUInstallDirs): the programs with their manual pages, the
+# completion for bash, zsh and fish, the development PKI command and the
+# example scenarios, and the common library as a CMake package "Velarion"
+# and a pkg-config module "velarion".
 #
 # Components: "tools" (what administrators run) and "development" (static
 # libraries, headers, package files); the Debian packages follow them.
@@ -21,19 +21,60 @@ include(CMakePackageConfigHelpers)
 set(VX_TOOLS_PACKAGE velarion-tools)
 set(VX_DEVELOPMENT_PACKAGE libvelarion-dev)
 
+# A stripped installation (cpack, `cmake --install --strip`) also drops the
+# .comment sections of the installed programs or libraries (in DIRECTORY
+# below the prefix): the compiler's version string of every object, which
+# nothing reads and lintian reports, as Debian's own stripping drops it.
+# Runs after the files of the targets are installed and stripped.
+function(vx_install_without_comments component directory)
+  foreach(target IN LISTS ARGN)
+    set(file "$<TARGET_FILE_NAME:${target}>")
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${directory}/${file}\"
+                        RESULT_VARIABLE failed)
+        if(failed)
+          message(FATAL_ERROR \"objcopy could not drop the .comment sections of ${file}\")
+        endif()
+      endif()" COMPONENT ${component})
+  endforeach()
+endfunction()
+
 # --- tools ---
 set(vx_programs vx_command vxm_peer)
 if(TARGET vx_devices)
   list(APPEND vx_programs vx_devices)
 endif()
 install(TARGETS ${vx_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
-# The development PKI: the script the tests and the demo use, under the
-# command name administrators type.
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/make_pki.sh DESTINATION ${CMAKE_INSTALL_BINDIR}
-        RENAME vx_dev_pki COMPONENT tools)
+vx_install_without_comments(tools ${CMAKE_INSTALL_BINDIR} ${vx_programs})
+# The development PKI: the script the tests and the demo use, with the
+# version filled in, under the command name administrators type.
+configure_file(${PROJECT_SOURCE_DIR}/scripts/make_pki.sh ${CMAKE_BINARY_DIR}/vx_dev_pki @ONLY)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/vx_dev_pki DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
 install(FILES ${VX_MAN_PAGE_ARCHIVES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
-install(FILES ${VX_COMPLETION_SCRIPT}
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT tools)
+# The completion of vx_command, where each shell looks below the prefix. zsh
+# searches share/zsh/site-functions below its own prefix (/usr/local here),
+# but Debian's zsh takes the files of packages from
+# share/zsh/vendor-completions; which one is decided when installing, since
+# cpack installs this same tree with the prefix /usr. fish searches
+# vendor_completions.d below each directory of XDG_DATA_DIRS (/usr/share
+# when it is unset).
+set(VX_BASH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+set(VX_ZSH_SITE_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
+set(VX_ZSH_VENDOR_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+set(VX_FISH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+install(FILES ${VX_BASH_COMPLETION_SCRIPT} DESTINATION ${VX_BASH_COMPLETION_DIR} COMPONENT tools)
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    set(vx_zsh_completion_dir \"${VX_ZSH_VENDOR_COMPLETION_DIR}\")
+  else()
+    set(vx_zsh_completion_dir \"${VX_ZSH_SITE_COMPLETION_DIR}\")
+  endif()
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/\${vx_zsh_completion_dir}\" TYPE FILE
+       FILES \"${VX_ZSH_COMPLETION_SCRIPT}\")"
+  COMPONENT tools)
+install(FILES ${VX_FISH_COMPLETION_SCRIPT} DESTINATION ${VX_FISH_COMPLETION_DIR} COMPONENT tools)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/peer/scenarios/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${VX_TOOLS_PACKAGE}/examples COMPONENT tools
         FILES_MATCHING PATTERN "*.json")
@@ -71,6 +112,14 @@ set(vx_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/velarion)
 install(TARGETS ${vx_exported_targets} EXPORT VelarionTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
         INCLUDES DESTINATION ${vx_include_dir})
+set(vx_archives "")
+foreach(target IN LISTS vx_exported_targets)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    list(APPEND vx_archives ${target})
+  endif()
+endforeach()
+vx_install_without_comments(development ${CMAKE_INSTALL_LIBDIR} ${vx_archives})
 set(vx_header_dirs config records base common logging)
 if(TARGET vx_device_inventory)
   list(APPEND vx_header_dirs devices)

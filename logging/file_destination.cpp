@@ -13,6 +13,7 @@
 #include <boost/regex.hpp>
 
 #include "config/file_io.h"
+#include "config/install_root.h"
 #include "logging/console.h"
 
 namespace VxDestination {
@@ -50,10 +51,20 @@ bool FileLogger::open_file() {
 
 namespace {
 
+// A host that is no installation has no log to lose: every program built on
+// the library (vx_devices) runs there too, and a warning on each run would be
+// noise. Where an installation exists, its log is news worth a warning.
+bool below_missing_installation(const std::string& file_name) {
+  const std::string root = velarion::install_root();
+  const std::string prefix = root == "/" ? root : root + "/";
+  return file_name.compare(0, prefix.size(), prefix) == 0 && !velarion::install_root_exists();
+}
+
 // Said once per process: a log file that cannot be opened would otherwise
 // lose every statement without a word, and saying it per statement would
 // drown standard error.
 void warn_once_unopenable(const std::string& file_name, int error) {
+  if (below_missing_installation(file_name)) return;
   static std::atomic<bool> warned{false};
   if (warned.exchange(true)) return;
   vx_unicerr() << "Warning: cannot open the log file " << file_name << ": " << std::generic_category().message(error)

@@ -5,7 +5,9 @@
 // created again at the next text, with the permissions that the process's
 // file-creation mask gives. The first time in a process that a log file
 // cannot be opened (its directory is missing, say), a warning naming the file
-// and the reason goes to vx_unicerr; the texts themselves are lost.
+// and the reason goes to vx_unicerr; the texts themselves are lost. A file
+// below the installation root of a host without an installation
+// (velarion::install_root_exists() false) is lost without a warning.
 
 #include <sys/types.h>
 

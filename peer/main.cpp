@@ -7,8 +7,10 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
 #include <boost/asio/signal_set.hpp>
 
 #include "base/version.h"
@@ -68,44 +70,59 @@ struct command_line {
   vx_peer::peer_options options;
 };
 
-bool parse(int argc, char* argv[], command_line& out) {
+// Reads the options into `out`; the reason they are refused, naming the
+// option and the value, or nothing when they are sound.
+std::optional<std::string> parse(int argc, char* argv[], command_line& out) {
   out.options.files = {velarion::install_path(velarion::key_files::peer_certificate),
                        velarion::install_path(velarion::key_files::peer_key),
                        velarion::install_path(velarion::key_files::trusted_authority)};
+  const auto refused = [](const std::string& option, const std::string& value, const std::string& wanted) {
+    return option + " " + value + ": " + wanted;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
-    if (i + 1 >= argc) return false;
+    const bool known = option == "--scenario" || option == "--listen" || option == "--record" ||
+                       option == "--cert" || option == "--key" || option == "--ca" || option == "--resumption" ||
+                       option == "--port" || option == "--deadline" || option == "--max-sessions";
+    if (!known) return "unknown option " + option;
+    if (i + 1 >= argc) return option + " needs a value";
     const std::string value = argv[++i];
     if (option == "--scenario") out.scenario_path = value;
-    else if (option == "--listen") out.options.address = value;
     else if (option == "--record") out.options.record_path = value;
     else if (option == "--cert") out.options.files.certificate = value;
     else if (option == "--key") out.options.files.key = value;
     else if (option == "--ca") out.options.files.authority = value;
-    else if (option == "--resumption") {
+    else if (option == "--listen") {
+      boost::system::error_code error;
+      boost::asio::ip::make_address(value, error);
+      if (error) return refused(option, value, "not an IP address such as 127.0.0.1 or ::1 (names are not looked up)");
+      out.options.address = value;
+    } else if (option == "--resumption") {
       using mode = vx_peer::peer_options::resumption_mode;
       if (value == "on") out.options.resumption = mode::on;
       else if (value == "off") out.options.resumption = mode::off;
       else if (value == "fail") out.options.resumption = mode::fail;
-      else return false;
-    }
-    else if (option == "--port") {
+      else return refused(option, value, "neither on, off nor fail");
+    } else if (option == "--port") {
       const auto port = whole_number(value, 65535);
-      if (!port) return false;
+      if (!port) return refused(option, value, "not a port number from 0 to 65535");
       out.options.port = static_cast<std::uint16_t>(*port);
     } else if (option == "--deadline") {
       const auto seconds = whole_number(value, longest_deadline);
-      if (!seconds) return false;
+      if (!seconds) {
+        return refused(option, value, "not a whole number of seconds from 0 to " + std::to_string(longest_deadline));
+      }
       out.options.deadline = std::chrono::seconds(*seconds);
-    } else if (option == "--max-sessions") {
+    } else {  // --max-sessions
       const auto count = whole_number(value, most_sessions);
-      if (!count || *count == 0) return false;
+      if (!count || *count == 0) {
+        return refused(option, value, "not a whole number from 1 to " + std::to_string(most_sessions));
+      }
       out.options.max_sessions = *count;
-    } else {
-      return false;
     }
   }
-  return !out.scenario_path.empty();
+  if (out.scenario_path.empty()) return std::string("--scenario FILE is missing");
+  return std::nullopt;
 }
 
 }  // namespace
@@ -120,16 +137,23 @@ int main(int argc, char* argv[]) {
     std::cout << "vxm_peer " << velarion::version_current << '\n';
     return 0;
   }
-  if (!parse(argc, argv, command)) {
-    std::cerr << usage();
+  if (const auto refusal = parse(argc, argv, command)) {
+    std::cerr << "vxm_peer: " << *refusal << '\n' << usage();
     return 2;
+  }
+  vx_peer::scenario script;
+  try {
+    script = vx_peer::load_scenario(command.scenario_path);
+  } catch (const std::exception& e) {
+    std::cerr << "vxm_peer: --scenario " << e.what() << '\n';
+    return 1;
   }
   if (const auto warning = velarion::secret_file_mode_warning("private key", command.options.files.key)) {
     std::cerr << "vxm_peer: " << *warning << '\n';
   }
   try {
     boost::asio::io_context io;
-    vx_peer::peer_server server(io, vx_peer::load_scenario(command.scenario_path), command.options);
+    vx_peer::peer_server server(io, std::move(script), command.options);
     boost::asio::signal_set signals(io, SIGTERM, SIGINT);
     signals.async_wait([&](const boost::system::error_code& error, int) {
       if (!error) server.stop();

@@ -1,7 +1,5 @@
 #include "peer/payload_builder.h"
 
-#include <fstream>
-#include <iomanip>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -12,6 +10,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include "channel/payload_framing.h"
+#include "peer/body_file.h"
 #include "records/serialized_path.h"
 #include "records/vx_ext_lsscsi.h"
 #include "records/vx_lsscsi.h"
@@ -69,6 +68,11 @@ vx_lsscsi device_of(const json::value& value) {
 vx_ext_lsscsi changer_of(const json::value& value) {
   if (!value.is_object()) throw std::runtime_error("a changer must be an object");
   const json::object& object = value.get_object();
+  for (const auto& member : object) {
+    if (member.key() != "medium" && member.key() != "drives") {
+      throw std::runtime_error("unknown changer field \"" + std::string(member.key()) + "\"");
+    }
+  }
   vx_ext_lsscsi changer;
   if (const json::value* medium = object.if_contains("medium")) changer.Get_medium() = device_of(*medium);
   if (const json::value* drives = object.if_contains("drives")) {
@@ -106,6 +110,11 @@ std::string body_of(const json::object& description) {
       kind = candidate;
     }
   }
+  for (const auto& member : description) {
+    bool is_known = member.key() == "raw_header" || member.key() == "cut_body_at";
+    for (const char* candidate : kinds) is_known = is_known || member.key() == candidate;
+    if (!is_known) throw std::runtime_error("unknown field \"" + std::string(member.key()) + "\"");
+  }
   if (kind == nullptr) {
     throw std::runtime_error(
         "a payload needs one of texts, text, text_pairs, catalog, lsscsi, ext_lsscsi, tree, "
@@ -116,14 +125,7 @@ std::string body_of(const json::object& description) {
   if (name == "texts") return archive_text(texts_of(value, kind));
   if (name == "text") return archive_text(string_of(value, kind));
   if (name == "raw_body") return string_of(value, kind);
-  if (name == "raw_body_file") {
-    const std::string path = string_of(value, kind);
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error(path + ": cannot be opened");
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-  }
+  if (name == "raw_body_file") return read_body_file(string_of(value, kind));
   if (name == "text_pairs") {
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const json::value& item : array_of(value, kind)) {

@@ -13,13 +13,13 @@
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
-#include <boost/json/object.hpp>
-#include <boost/json/serialize.hpp>
 
 #include <openssl/ssl.h>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "peer/request_record.h"
 
 namespace vx_peer {
 
@@ -124,7 +124,7 @@ class session : public std::enable_shared_from_this<session> {
     deadline_timer_.cancel();
     const std::string request(buffer_.data(), bytes);
     if (record_.is_open()) {
-      record_ << boost::json::serialize(boost::json::object{{"request", request}, {"resumed", resumed_}}) << '\n';
+      record_ << request_record_line(request, resumed_);
       record_.flush();
     }
     entry_ = script_.find(request);
@@ -252,15 +252,15 @@ void set_resumption(asio::ssl::context& tls, peer_options::resumption_mode mode)
 
 void load_tls_files(asio::ssl::context& tls, const tls_files& files) {
   error_code error;
-  auto check = [&](const std::string& path) {
-    if (error) throw std::runtime_error("cannot load " + path + ": " + error.message());
+  auto check = [&](const char* option, const std::string& path) {
+    if (error) throw std::runtime_error(std::string(option) + " " + path + ": cannot be loaded: " + error.message());
   };
   tls.use_certificate_chain_file(files.certificate, error);
-  check(files.certificate);
+  check("--cert", files.certificate);
   tls.use_private_key_file(files.key, asio::ssl::context::pem, error);
-  check(files.key);
+  check("--key", files.key);
   tls.load_verify_file(files.authority, error);
-  check(files.authority);
+  check("--ca", files.authority);
   tls.set_verify_mode(asio::ssl::verify_peer | asio::ssl::verify_fail_if_no_peer_cert);
 }
 
@@ -268,7 +268,9 @@ void load_tls_files(asio::ssl::context& tls, const tls_files& files) {
 // is written; an existing file keeps its mode.
 void create_private_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error("cannot open " + path + " for appending: " + std::strerror(errno));
+  if (fd < 0) {
+    throw std::runtime_error("--record " + path + ": cannot be opened for appending: " + std::strerror(errno));
+  }
   ::close(fd);
 }
 
@@ -290,14 +292,31 @@ peer_server::peer_server(asio::io_context& io, scenario script, const peer_optio
   if (!options.record_path.empty()) {
     create_private_file(options.record_path);
     record_.open(options.record_path, std::ios::app | std::ios::binary);
-    if (!record_) throw std::runtime_error("cannot open " + options.record_path + " for appending");
+    if (!record_) throw std::runtime_error("--record " + options.record_path + ": cannot be opened for appending");
   }
-  const tcp::endpoint endpoint(asio::ip::make_address(options.address), options.port);
-  acceptor_.open(endpoint.protocol());
-  acceptor_.set_option(tcp::acceptor::reuse_address(true));
-  acceptor_.bind(endpoint);
-  acceptor_.listen();
+  listen(options.address, options.port);
   accept();
+}
+
+void peer_server::listen(const std::string& address, std::uint16_t port) {
+  // Messages name the options and the system's reason alone: a
+  // system_error's what() adds the library's source location.
+  error_code error;
+  const auto ip = asio::ip::make_address(address, error);
+  if (error) throw std::runtime_error("--listen " + address + ": not an IP address (host names are not looked up)");
+  const tcp::endpoint endpoint(ip, port);
+  const auto fail = [&](const char* step) {
+    return std::runtime_error("--listen " + address + " --port " + std::to_string(port) + ": cannot " + step + ": " +
+                              error.message());
+  };
+  acceptor_.open(endpoint.protocol(), error);
+  if (error) throw fail("open a socket");
+  acceptor_.set_option(tcp::acceptor::reuse_address(true), error);
+  if (error) throw fail("set SO_REUSEADDR");
+  acceptor_.bind(endpoint, error);
+  if (error) throw fail("bind");
+  acceptor_.listen(asio::socket_base::max_listen_connections, error);
+  if (error) throw fail("listen");
 }
 
 peer_server::~peer_server() { stop(); }

@@ -55,10 +55,11 @@ class session_registry;
 
 class peer_server {
  public:
-  // Binds and listens; throws std::exception with a clear text when the key
-  // files cannot be loaded, the record cannot be opened or the address
-  // cannot be bound. A new record file is created readable by its owner
-  // only: it holds passwords in clear.
+  // Binds and listens; throws std::exception with a clear text naming the
+  // option (--cert, --record, --listen ...) when the key files cannot be
+  // loaded, the record cannot be opened or the address cannot be bound. A
+  // new record file is created readable by its owner only: it holds
+  // passwords in clear; its lines are request_record_line's.
   peer_server(boost::asio::io_context& io, scenario script, const peer_options& options);
   ~peer_server();
   peer_server(const peer_server&) = delete;
@@ -70,6 +71,7 @@ class peer_server {
   void stop();
 
  private:
+  void listen(const std::string& address, std::uint16_t port);
   // Accepts the next connection unless the cap is reached; then accepting
   // resumes when a session ends.
   void accept();

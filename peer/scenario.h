@@ -9,7 +9,9 @@
 //       { "match": "LIST TASKS",          the request starts with this text
 //         "reply": "TASK WAS KILLED",     the reply text, sent alone
 //         "action": "reply" | "close" | "never_answer",     (optional)
-//         "delay_ms": 0,                  wait before answering (optional)
+//         "delay_ms": 0,                  wait before answering (optional);
+//                                         from 9223372036854 (about 292
+//                                         years, the timer's limit) on: for ever
 //         "close_after_reply": false,     close (with a TLS close notification)
 //                                         once everything is sent (optional)
 //         "payload": { ... } }            see payload_builder.h (optional)
@@ -17,7 +19,8 @@
 //   }
 // Entries are tried in order; the first whose "match" is a prefix of the
 // request answers. A request that no entry matches is answered with
-// "UNKNOWN REQUEST".
+// "UNKNOWN REQUEST". A field that is not one of these is refused, so that a
+// misspelt one is not silently left out.
 
 #include <chrono>
 #include <optional>
@@ -48,11 +51,15 @@ struct scenario {
   const scenario_entry* find(const std::string& request) const;
 };
 
-// Reads a scenario file; throws std::runtime_error naming the file and the
-// fault when it cannot be read or is not a valid scenario.
+// Reads a scenario file (a regular file or a pipe); throws
+// std::runtime_error naming the file and the fault when it cannot be read or
+// is not a valid scenario.
 scenario load_scenario(const std::string& path);
 
-// The same from JSON text (`origin` names it in error messages).
+// The same from JSON text (`origin` names it in error messages). The message
+// of a fault names where it is: "line L, column C" for JSON syntax (columns
+// count characters), the entry ("entry 2 (match \"KILL\")", counted from 1)
+// and the field for the rest.
 scenario parse_scenario(const std::string& json_text, const std::string& origin);
 
 }  // namespace vx_peer

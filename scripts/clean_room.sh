@@ -5,12 +5,14 @@
 #
 #   scripts/clean_room.sh [BUILD_DIR]
 #       installs the Debian packages of BUILD_DIR (default: build, already
-#       built) with apt-get; runs the tools alone, then builds a program
-#       against the development package through CMake and through pkg-config.
+#       built) with apt-get; runs the tools alone, has bash, zsh and fish
+#       complete vx_command, then builds a program against the development
+#       package through CMake and through pkg-config.
 #   scripts/clean_room.sh --from-source
 #       builds and installs the tools from this source tree as its
 #       installation guide says (scripts/setup.sh --tools, tests off) and
-#       runs them; slow (a whole build), so not part of scripts/test.sh.
+#       runs them and their completion; slow (a whole build), so not part of
+#       scripts/test.sh.
 #
 # Needs root (it asks sudo otherwise) and debootstrap (scripts/setup.sh).
 # When the mirror cannot be reached at all, it says so and exits 0: the
@@ -141,6 +143,9 @@ if [[ -z "${build_dir:-}" ]]; then
   tar -C "$source_dir" --exclude='./build*' --exclude=./.git --exclude=./.cache -cf - . | tar -C "$root/tmp/vx/source" -xf -
   in_root bash /tmp/vx/checks.sh from_source /tmp/vx/source || fail "the tools from source"
   phase "the tools build from source and work"
+  apt_install bash-completion zsh fish
+  in_root bash /tmp/vx/checks.sh completion /usr/local || fail "the completion"
+  phase "bash, zsh and fish complete vx_command"
   say "passed in $((SECONDS - started)) s"
   exit 0
 fi
@@ -153,6 +158,11 @@ apt_install "/tmp/vx/$(basename "$tools_deb")"
 phase "velarion-tools installed"
 in_root bash /tmp/vx/checks.sh tools /usr || fail "the tools"
 phase "the tools work"
+# The shells come after the tools' own check, which sees only the tools'
+# dependencies.
+apt_install bash-completion zsh fish
+in_root bash /tmp/vx/checks.sh completion /usr || fail "the completion"
+phase "bash, zsh and fish complete vx_command"
 
 # --- the development package, and a compiler to use it ---
 apt_install "/tmp/vx/$(basename "$development_deb")" g++ cmake make

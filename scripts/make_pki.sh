@@ -4,19 +4,28 @@
 #   keys/peer/peerCert.crt, keys/peer/peerKey.key               the reference peer
 #   keys/vxm/vxmCert.crt,   keys/vxm/vxmKey.key                 the management client
 # For development, demonstrations and tests only: the keys are unencrypted.
-# Installed as the command vx_dev_pki (manual page vx_dev_pki(1)); the tests
-# and the demo run this file from the source tree.
+# Installed as the command vx_dev_pki (manual page vx_dev_pki(1)), with the
+# version filled in by the build; the tests and the demo run this file from
+# the source tree.
 set -euo pipefail
 
 name=$(basename "$0")
+version="@VX_VERSION@"
+if [[ $version == @* ]]; then
+  # Run from a checkout: the version is read where the sources spell it.
+  version=$(sed -n 's/.*version_current{\([0-9]*\), *\([0-9]*\), *\([0-9]*\)}.*/\1.\2.\3/p' \
+    "$(dirname "$0")/../base/version.h" 2>/dev/null || true)
+fi
 usage() {
   cat <<EOF
 Usage: $name [--force] [ROOT]
+       $name -h | --help | --version
 Makes an unencrypted development PKI under the installation root ROOT
 (default: \$VELARION_ROOT): an authority, a certificate and key for the
 reference peer vxm_peer and one for the management client vx_command.
   --force     replace keys that ROOT already holds
   -h, --help  print this help
+  --version   print the version
 EOF
 }
 
@@ -25,6 +34,7 @@ root=""
 while (($# > 0)); do
   case $1 in
     -h | --help) usage; exit 0 ;;
+    --version) echo "$name ${version:-unknown}"; exit 0 ;;
     --force) force=1 ;;
     -*) echo "$name: unknown option $1" >&2; usage >&2; exit 2 ;;
     *)
@@ -94,3 +104,14 @@ issue() {
 issue "vxm peer" "$keys/peer/peerKey.key" "$keys/peer/peerCert.crt" serverAuth "DNS:localhost,IP:127.0.0.1,IP:::1"
 issue "vxm client" "$keys/vxm/vxmKey.key" "$keys/vxm/vxmCert.crt" clientAuth
 chmod 644 "$keys/rootCA/serverRootCACert.crt" "$keys/peer/peerCert.crt" "$keys/vxm/vxmCert.crt"
+
+root=$(CDPATH= cd -- "$root" && pwd)
+cat <<EOF
+$name: made unencrypted development keys below $root/keys:
+  rootCA/serverRootCACert.crt, rootCA/serverRootCAKey.key  the authority
+  peer/peerCert.crt, peer/peerKey.key                      vxm_peer's certificate and key
+  vxm/vxmCert.crt, vxm/vxmKey.key                          vx_command's certificate and key
+EOF
+if [[ -z "${VELARION_ROOT:-}" || "$(CDPATH= cd -- "$VELARION_ROOT" 2>/dev/null && pwd)" != "$root" ]]; then
+  printf 'vxm_peer and vx_command use them with VELARION_ROOT=%q\n' "$root"
+fi

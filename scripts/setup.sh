@@ -25,6 +25,7 @@ test_packages=(
   time procps
   tar e2fsprogs genisoimage socat jq man-db groff-base strace
   dpkg-dev file lintian debootstrap wget
+  zsh fish tmux
 )
 
 case ${1:-} in

@@ -6,6 +6,9 @@
 #   clean_room_checks.sh development CONSUMER  libvelarion-dev, g++ and cmake
 #                                              are installed; CONSUMER holds a
 #                                              program that uses the library
+#   clean_room_checks.sh completion PREFIX     bash-completion, zsh and fish
+#                                              are installed too: each shell
+#                                              completes vx_command
 #   clean_room_checks.sh from_source SOURCE    builds and installs the tools
 #                                              from the source tree SOURCE as
 #                                              the installation guide says
@@ -47,7 +50,15 @@ tools() {
   ln -s "../../../$unit" "$sys/class/scsi_device/0:0:0:0/device"
   mknod "$dev/sda" b 8 0
   local devices
-  devices=$(vx_devices --sysfs "$sys" --dev "$dev") || fail "vx_devices failed: $devices"
+  devices=$(vx_devices --sysfs "$sys" --dev "$dev" 2> "$work/devices.err") ||
+    fail "vx_devices failed: $devices $(cat "$work/devices.err")"
+  # The root exists and has no log/: an installation whose log is lost.
+  expect_in "$(cat "$work/devices.err")" "Warning: cannot open the log file $VELARION_ROOT/log/Velarion.log"
+  check "vx_devices says nothing of a log on a host without an installation root"
+  [[ ! -e /opt/velarion ]] || fail "/opt/velarion exists in the clean room"
+  local quiet
+  quiet=$(env -u VELARION_ROOT vx_devices --sysfs "$sys" --dev "$dev" 2>&1 > /dev/null) || fail "vx_devices failed: $quiet"
+  [[ -z "$quiet" ]] || fail "vx_devices without an installation root said: $quiet"
   # Compared without blanks and JSON's escaped slashes, in any layout.
   devices=$(tr -d ' \n\\' <<< "$devices")
   expect_in "$devices" '"scsi_path":"[0:0:0:0]"'
@@ -57,7 +68,17 @@ tools() {
   check "vx_dev_pki, vxm_peer with the demo scenario and a first request"
   local scenario=$prefix/share/doc/velarion-tools/examples/demo.json
   [[ -f "$scenario" ]] || fail "$scenario is not installed"
-  vx_dev_pki || fail "vx_dev_pki failed"
+  check "vx_dev_pki --version, and what it made where"
+  expect_in "$(vx_dev_pki --version)" "vx_dev_pki 2.7.0"
+  local made
+  made=$(vx_dev_pki) || fail "vx_dev_pki failed: $made"
+  expect_in "$made" "made unencrypted development keys below $VELARION_ROOT/keys:"
+  expect_in "$made" "vx_command's certificate and key"
+  check "a missing key file without VELARION_ROOT names the variable and vx_dev_pki"
+  local missing
+  missing=$(env -u VELARION_ROOT vx_command 127.0.0.1:1 M u p 2>/dev/null) && fail "vx_command without keys succeeded"
+  expect_in "$missing" "No such file or directory (VELARION_ROOT is not set"
+  expect_in "$missing" "vx_dev_pki"
   vxm_peer --scenario "$scenario" > "$work/port" 2> "$work/peer.err" &
   peer_pid=$!
   local tries
@@ -97,6 +118,26 @@ development() {
   consumer_works "$work/consumer-pc"
 }
 
+# completion PREFIX: each shell completes a message of vx_command from the
+# files installed below PREFIX, as a user's shell finds them.
+completion() {
+  local prefix=$1 offered
+  check "bash completes vx_command through bash-completion"
+  offered=$(bash -c 'source /usr/share/bash-completion/bash_completion
+    COMP_LINE="vx_command host GET\ F"; COMP_POINT=${#COMP_LINE}; COMP_WORDS=(vx_command host "GET\ F"); COMP_CWORD=2
+    _completion_loader vx_command; _vx_command vx_command "GET\ F" host; printf "%s\n" "${COMPREPLY[@]}"' 2>&1) ||
+    fail "bash: $offered"
+  expect_in "$offered" "GET FILE LIST RECORD ID:"
+  check "zsh finds _vx_command"
+  offered=$(zsh -fc 'autoload -Uz compinit; compinit -u; print -r -- ${_comps[vx_command]}' 2>&1) || fail "zsh: $offered"
+  [[ "$offered" == _vx_command ]] || fail "zsh does not complete vx_command: $offered"
+  check "fish completes vx_command"
+  # fish looks below /usr/local/share only when XDG_DATA_DIRS names it.
+  offered=$(XDG_DATA_DIRS="$prefix/share:/usr/share" fish -c 'complete -C "vx_command host GET\ F"' 2>&1) ||
+    fail "fish: $offered"
+  expect_in "$offered" "GET FILE LIST RECORD ID:"
+}
+
 from_source() {
   cd "$1"
   check "scripts/setup.sh --tools installs no test packages"
@@ -117,6 +158,7 @@ from_source() {
 case ${1:-} in
   tools) tools "$2" ;;
   development) development "$2" ;;
+  completion) completion "$2" ;;
   from_source) from_source "$2" ;;
-  *) fail "usage: $0 tools PREFIX | development CONSUMER_DIR | from_source SOURCE_DIR" ;;
+  *) fail "usage: $0 tools PREFIX | development CONSUMER_DIR | completion PREFIX | from_source SOURCE_DIR" ;;
 esac

@@ -22,6 +22,8 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/json/parse.hpp>
 #include <gtest/gtest.h>
 
 #include "base/version.h"
@@ -295,6 +297,69 @@ TEST_F(IntegrationPeer, OpenSslClientGetsTheReplyAndTheClose) {
   ASSERT_FALSE(result.timed_out) << "s_client never saw the close";
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.out, "I am Velarion server: 2.7.0");
+}
+
+// Request bytes that were not UTF-8 went into the record raw, and a strict
+// JSON reader failed on the line.
+TEST_F(IntegrationPeer, RequestsThatAreNotUtf8AreRecordedAsValidJson) {
+  const auto& keys = shared_keys();
+  running_peer peer(keys, R"({"entries": [{"match": "", "reply": "ok", "close_after_reply": true}]})");
+  const auto sent = run_process(
+      "/bin/sh",
+      {"-c", "printf 'GET \\351t\\377:admin' | openssl s_client -quiet -connect " + peer.host() + " -cert " +
+                 keys.file("keys/vxm/vxmCert.crt") + " -key " + keys.file("keys/vxm/vxmKey.key") + " -CAfile " +
+                 keys.file("keys/rootCA/serverRootCACert.crt") + " -verify_return_error"},
+      {}, 20s);
+  ASSERT_FALSE(sent.timed_out) << "s_client never saw the close";
+  ASSERT_EQ(sent.out, "ok") << sent.err;
+  std::ifstream record(peer.record_path());
+  std::string line;
+  ASSERT_TRUE(std::getline(record, line));
+  boost::system::error_code error;
+  const boost::json::value parsed = boost::json::parse(line, error);
+  ASSERT_FALSE(error) << error.message() << ": " << line;
+  EXPECT_EQ(std::string(parsed.at("request").as_string()), "GET \xEF\xBF\xBDt\xEF\xBF\xBD:admin");
+  // The exact bytes, Base64: "GET \351t\377:admin".
+  EXPECT_EQ(std::string(parsed.at("request_base64").as_string()), "R0VUIOl0/zphZG1pbg==");
+  EXPECT_FALSE(parsed.at("resumed").as_bool());
+}
+
+// A delay of 9223372036855 ms or more overflowed the peer's timer, which then
+// answered at once.
+TEST_F(IntegrationPeer, AnOverlongDelayIsNoAnswer) {
+  running_peer peer(keys(), R"({"entries": [{"match": "", "reply": "late", "delay_ms": 9223372036855}]})");
+  asio::io_context io;
+  asio::ssl::context tls(asio::ssl::context::tls_client);
+  tls.use_certificate_chain_file(keys().file("keys/vxm/vxmCert.crt"));
+  tls.use_private_key_file(keys().file("keys/vxm/vxmKey.key"), asio::ssl::context::pem);
+  tls.set_verify_mode(asio::ssl::verify_none);
+  asio::ssl::stream<asio::ip::tcp::socket> stream(io, tls);
+  std::optional<boost::system::error_code> sent;
+  std::optional<boost::system::error_code> answered;
+  std::array<char, 64> buffer{};
+  const std::string request = "M";
+  stream.lowest_layer().async_connect(
+      asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<std::uint16_t>(peer.port())),
+      [&](const boost::system::error_code& connected) {
+        if (connected) return void(sent = connected);
+        stream.async_handshake(asio::ssl::stream_base::client, [&](const boost::system::error_code& e) {
+          if (e) return void(sent = e);
+          asio::async_write(stream, asio::buffer(request), [&](const boost::system::error_code& w, std::size_t) {
+            sent = w;
+            if (!w) stream.async_read_some(asio::buffer(buffer), [&](const auto& r, std::size_t) { answered = r; });
+          });
+        });
+      });
+  // Sent within 10 s, then no answer within 2 s more (a bound, not a measurement).
+  for (int step = 0; step < 100 && !sent; ++step) io.run_for(100ms);
+  ASSERT_TRUE(sent.has_value()) << "the request was not sent";
+  ASSERT_FALSE(*sent) << sent->message();
+  io.run_for(2s);
+  EXPECT_FALSE(answered.has_value()) << "answered at once";
+  EXPECT_EQ(peer.received_requests(), std::vector<std::string>{"M"});
+  stream.lowest_layer().close();
+  io.restart();
+  io.run_for(1s);
 }
 
 }  // namespace

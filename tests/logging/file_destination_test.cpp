@@ -182,18 +182,44 @@ TEST_F(LoggingFileDestination, UnwritableLocationLosesTheTextAndGoesOn) {
   }
 }
 
-// A log file that could not be opened lost every statement without a word.
-// The helper logs from several threads and through a second such file.
-TEST_F(LoggingFileDestination, AnUnopenableFileIsReportedOncePerProcess) {
+// A log file that could not be opened lost every statement without a word;
+// then every program said so on hosts that are no installation at all. The
+// helper logs from several threads and through a second such file.
+TEST_F(LoggingFileDestination, AnUnopenableFileIsReportedOnceWhereAnInstallationExists) {
   fs::remove_all(dir_);
   fs::create_directories(root_.path() / "etc");
+  write_file(root_.path() / "plain", "a file where the root would be");
+  const fs::path link = root_.path() / "link";
+  fs::create_directory_symlink(root_.path(), link);
+  const fs::path absent = root_.path() / "absent";
+  const fs::path outside = root_.path() / "elsewhere" / "tool.log";
+  const auto warning = [](const fs::path& file) {
+    return "Warning: cannot open the log file " + file.string() +
+           ": No such file or directory; its statements are lost (said once per process)\n";
+  };
+  struct row {
+    const char* label;
+    fs::path root;
+    std::string second_file;  // empty: "missing/other.log" below the root
+    std::string expected;
+  };
+  const row rows[] = {
+      {"a root without log/", root_.path(), "", warning(file_)},
+      {"a root through a symbolic link", link, "", warning(link / "log" / "Velarion.log")},
+      {"no root at all", absent, "", ""},
+      {"a plain file as the root", root_.path() / "plain", "", ""},
+      {"no root, a log file elsewhere", absent, outside.string(), warning(outside)},
+  };
   const fs::path err = root_.path() / "stderr.txt";
-  const std::string command = std::string(VX_LOST_STATEMENTS_PROGRAM) + " > " +
-                              (root_.path() / "stdout.txt").string() + " 2> " + err.string();
-  EXPECT_EQ(std::system(command.c_str()), 0) << read_file(err);
-  EXPECT_EQ(read_file(err), "Warning: cannot open the log file " + file_.string() +
-                                ": No such file or directory; its statements are lost (said once per process)\n");
+  for (const row& r : rows) {
+    std::string command = "VELARION_ROOT='" + r.root.string() + "' " + VX_LOST_STATEMENTS_PROGRAM;
+    if (!r.second_file.empty()) command += " '" + r.second_file + "'";
+    command += " > " + (root_.path() / "stdout.txt").string() + " 2> " + err.string();
+    EXPECT_EQ(std::system(command.c_str()), 0) << r.label << ": " << read_file(err);
+    EXPECT_EQ(read_file(err), r.expected) << r.label;
+  }
   EXPECT_FALSE(fs::exists(dir_));
+  EXPECT_FALSE(fs::exists(absent));
 }
 
 TEST_F(LoggingFileDestination, FailedRotationLosesTheTextAndKeepsTheFile) {

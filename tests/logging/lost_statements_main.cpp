@@ -1,6 +1,10 @@
 // Logs statements from several threads, and through a second log file,
 // where no log file can be opened; the logging tests run it in a temporary
-// installation root without a log directory.
+// installation root without a log directory, or without the root itself.
+//
+//   logging_lost_statements [SECOND_FILE]
+// SECOND_FILE defaults to "missing/other.log" below the installation root.
+// Exit status 0 when the second file, too, could not be written.
 
 #include <string>
 #include <thread>
@@ -10,7 +14,7 @@
 #include "logging/file_destination.h"
 #include "logging/vx_logger.h"
 
-int main() {
+int main(int argc, char* argv[]) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([t] {
@@ -18,6 +22,6 @@ int main() {
     });
   }
   for (auto& thread : threads) thread.join();
-  VxDestination::FileLogger other(velarion::install_path("missing/other.log"));
-  return other.write_log("lost too") == 1 ? 0 : 1;
+  VxDestination::FileLogger other(argc > 1 ? argv[1] : velarion::install_path("missing/other.log"));
+  return other.write_log("lost too") != 0 ? 0 : 1;
 }

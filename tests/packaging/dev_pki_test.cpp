@@ -57,9 +57,18 @@ class DevPki : public ::testing::Test {
   }
 };
 
+// On success it printed nothing: a newcomer could not tell what was made
+// where, nor how the programs find it.
 TEST_F(DevPki, CertificatesChainToTheAuthorityForTheirRoles) {
   const auto made = make_pki({root_.string()});
   ASSERT_EQ(made.exit_status, 0) << describe(made);
+  EXPECT_EQ(made.out,
+            "make_pki.sh: made unencrypted development keys below " + keys_.string() + ":\n"
+            "  rootCA/serverRootCACert.crt, rootCA/serverRootCAKey.key  the authority\n"
+            "  peer/peerCert.crt, peer/peerKey.key                      vxm_peer's certificate and key\n"
+            "  vxm/vxmCert.crt, vxm/vxmKey.key                          vx_command's certificate and key\n"
+            "vxm_peer and vx_command use them with VELARION_ROOT=" + root_.string() + "\n");
+  EXPECT_EQ(made.err, "");
   const std::string authority = (keys_ / "rootCA/serverRootCACert.crt").string();
   struct role {
     const char* certificate;
@@ -84,6 +93,24 @@ TEST_F(DevPki, TheRootComesFromVelarionRootWithoutAnArgument) {
   const auto made = make_pki({}, environment);
   ASSERT_EQ(made.exit_status, 0) << describe(made);
   EXPECT_TRUE(fs::exists(keys_ / "vxm/vxmKey.key"));
+  EXPECT_NE(made.out.find("made unencrypted development keys below " + keys_.string()), std::string::npos)
+      << made.out;
+  // The programs already find them.
+  EXPECT_EQ(made.out.find("VELARION_ROOT="), std::string::npos) << made.out;
+}
+
+// --version was refused as an unknown option; the other programs answer it.
+TEST(DevPkiVersion, AnswersLikeTheOtherPrograms) {
+  struct row {
+    std::string program;
+    std::string name;
+  };
+  for (const row& r : {row{script, "make_pki.sh"}, row{VX_TEST_DEV_PKI, "vx_dev_pki"}}) {
+    const auto run = run_process("/bin/bash", {r.program, "--version"});
+    EXPECT_EQ(run.exit_status, 0) << r.program << ": " << describe(run);
+    EXPECT_EQ(run.out, r.name + " " VX_TEST_VERSION "\n") << r.program;
+    EXPECT_EQ(run.err, "") << r.program;
+  }
 }
 
 // Guards against a second run silently replacing an installation's authority.
@@ -124,10 +151,10 @@ TEST(DevPkiManual, DescribesEveryOptionAndReadsCleanly) {
   const auto help = make_pki({"--help"});
   ASSERT_EQ(help.exit_status, 0) << describe(help);
   const std::string words = file_text(page);
-  for (const char* option : {"\\-\\-force", "\\-h", "\\-\\-help", "VELARION_ROOT"}) {
+  for (const char* option : {"\\-\\-force", "\\-h", "\\-\\-help", "\\-\\-version", "VELARION_ROOT"}) {
     EXPECT_NE(words.find(option), std::string::npos) << option;
   }
-  for (const char* option : {"--force", "-h, --help"}) {
+  for (const char* option : {"--force", "-h, --help", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << help.out;
   }
 

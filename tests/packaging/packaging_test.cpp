@@ -157,7 +157,8 @@ TEST_F(Packaging, InstallsAndAnotherProjectBuildsAgainstIt) {
   for (const std::string& file : std::vector<std::string>{
            "bin/vx_command", "bin/vxm_peer", "bin/vx_devices", "bin/vx_dev_pki", "share/man/man1/vx_command.1.gz",
         "share/man/man1/vxm_peer.1.gz", "share/man/man1/vx_devices.1.gz", "share/man/man1/vx_dev_pki.1.gz",
-        "share/bash-completion/completions/vx_command", "share/doc/velarion-tools/examples/demo.json",
+        "share/bash-completion/completions/vx_command", "share/zsh/site-functions/_vx_command",
+        "share/fish/vendor_completions.d/vx_command.fish", "share/doc/velarion-tools/examples/demo.json",
         "share/doc/velarion-tools/copyright", "share/doc/libvelarion-dev/changelog.gz",
         libdir + "/libvx_logging.a", libdir + "/cmake/Velarion/VelarionConfig.cmake",
         libdir + "/pkgconfig/velarion.pc", "include/velarion/logging/log_wrapper.h",
@@ -234,7 +235,8 @@ TEST_F(Packaging, DebianPackagesUnpackAndRun) {
   const std::string libdir = "usr/" VX_TEST_LIBDIR;
   for (const std::string& file : std::vector<std::string>{
            "usr/bin/vxm_peer", "usr/bin/vx_devices", "usr/bin/vx_dev_pki", "usr/share/man/man1/vx_command.1.gz",
-        "usr/share/bash-completion/completions/vx_command", "usr/share/doc/velarion-tools/examples/demo.json",
+        "usr/share/bash-completion/completions/vx_command", "usr/share/zsh/vendor-completions/_vx_command",
+        "usr/share/fish/vendor_completions.d/vx_command.fish", "usr/share/doc/velarion-tools/examples/demo.json",
         libdir + "/cmake/Velarion/VelarionTargets.cmake", libdir + "/pkgconfig/velarion.pc"}) {
     EXPECT_TRUE(fs::exists(root / file)) << file;
   }
@@ -271,9 +273,13 @@ TEST_F(Packaging, LintianFindsNothingToWarnAbout) {
   ASSERT_EQ(packaging_failure_, "");
   ASSERT_STRNE(VX_TEST_LINTIAN, "") << "lintian is missing (bash scripts/setup.sh installs it)";
   for (const fs::path* package : {tools_package_, development_package_}) {
-    const auto checked = run_process(VX_TEST_LINTIAN, {"--fail-on", "error,warning", package->string()}, {}, long_bound);
+    const auto checked = run_process(
+        VX_TEST_LINTIAN, {"--fail-on", "error,warning", "--display-info", package->string()}, {}, long_bound);
     EXPECT_EQ(checked.exit_status, 0) << *package << "\n" << describe(checked);
     EXPECT_EQ(matches(checked.out, R"(^([EW]: [^\n]*))").size(), 0u) << checked.out;
+    // 85 objects of the libraries and the 3 programs carried the compiler's
+    // .comment section, an Info tag each.
+    EXPECT_EQ(matches(checked.out, R"(^(I: [^\n]*unneeded-section[^\n]*))").size(), 0u) << checked.out;
   }
 }
 
