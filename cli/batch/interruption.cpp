@@ -1,5 +1,6 @@
 #include "cli/batch/interruption.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <system_error>
@@ -11,14 +12,15 @@ namespace vx_cli {
 
 namespace {
 
-int signal_write_fd = -1;
+// Lock-free, so the handler may read it on whichever thread it runs.
+std::atomic<int> signal_write_fd{-1};
 // Ends the watcher; no signal has the number 0.
 constexpr char quit_byte = 0;
 
 extern "C" void note_signal(int signal) {
   const int saved = errno;
   const char byte = static_cast<char>(signal);
-  (void)!::write(signal_write_fd, &byte, 1);
+  (void)!::write(signal_write_fd.load(std::memory_order_relaxed), &byte, 1);
   errno = saved;
 }
 
