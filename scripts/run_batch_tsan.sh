@@ -6,8 +6,8 @@
 # GCC's ThreadSanitizer does not instrument the fences of Boost.Asio and
 # says so in a warning that -Werror turns into a failure. Only the targets
 # those tests need are built. Any report, in a test or in a program that a
-# test runs, fails the run; scripts/tsan_batch_suppressions.txt names the one
-# kind that comes from uninstrumented OpenSSL and why.
+# test runs, fails the run; scripts/tsan_batch_suppressions.txt leaves alone
+# what uninstrumented OpenSSL does inside itself, and says why.
 #
 # Usage: scripts/run_batch_tsan.sh [build-dir]   (default: build-tsan-batch)
 set -euo pipefail
@@ -19,9 +19,11 @@ jobs="${VX_JOBS:-2}"
 
 # Line tables only: reports name files and lines, and the build stays fast.
 # Clang alone warns of a private field that is never used (vxm_peer keeps
-# one); that warning stays a warning here.
+# one); that warning stays a warning here. OpenSSL as shared libraries, so
+# that the suppressions can leave its uninstrumented inside alone.
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DVX_WERROR=ON -DVX_SANITIZE=thread \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-gline-tables-only -Wno-error=unused-private-field" > /dev/null
+  -DVX_STATIC_CLIENT_LIBS=OFF -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS="-gline-tables-only -Wno-error=unused-private-field" > /dev/null
 ninja -C "$build" -j"$jobs" test_cli test_integration vx_command vxm_peer
 
 reports="$build/tsan-reports"
