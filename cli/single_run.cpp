@@ -15,8 +15,9 @@
 
 namespace vx_cli {
 
-int run_single_request(const vx_values::text_list& arguments, const settings& chosen) {
+int run_single_request(vx_values::text_list& arguments, const settings& chosen) {
   request_fields fields = fields_of_command_line(arguments);
+  wipe(arguments.at(3));
   std::string warning;
   const auto failure = resolve_password(fields, chosen, &warning);
   if (!warning.empty()) (void)write_all(STDERR_FILENO, warning + '\n');

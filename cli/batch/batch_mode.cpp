@@ -180,7 +180,7 @@ class batch_session {
 
 }  // namespace
 
-int run_batch(const vx_values::text_list& arguments, const settings& chosen, const standard_descriptors& found) {
+int run_batch(vx_values::text_list& arguments, const settings& chosen, const standard_descriptors& found) {
   if (found.input_closed || !standard_input_readable()) {
     say(std::string("vx_command: standard input is ") + (found.input_closed ? "closed" : "not open for reading") +
         ", and a batch reads its requests there");
@@ -193,6 +193,7 @@ int run_batch(const vx_values::text_list& arguments, const settings& chosen, con
   context.shared.host = arguments.at(1);
   context.shared.user = arguments.at(2);
   context.shared.password = arguments.at(3);
+  wipe(arguments.at(3));
   if (context.shared.password == vx_values::latin1(password_placeholder)) {
     password_reading reading = read_password_without_standard_input(chosen);
     if (!reading.warning.empty()) say(reading.warning);

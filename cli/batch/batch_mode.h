@@ -25,10 +25,11 @@ namespace vx_cli {
 
 // Runs the batch for `arguments` ("--batch", host, user name, password) with
 // the settings `chosen`; `found` tells whether standard input was closed.
+// The password argument is wiped once it is taken.
 // The exit status: 128 plus the number of the signal that interrupted it;
 // otherwise 1 when a document's result is 0, a document could not be
 // written, standard input could not be read, or the batch could not start (a
 // bad setting, a password that could not be read); otherwise 0.
-int run_batch(const vx_values::text_list& arguments, const settings& chosen, const standard_descriptors& found);
+int run_batch(vx_values::text_list& arguments, const settings& chosen, const standard_descriptors& found);
 
 }  // namespace vx_cli
