@@ -139,7 +139,7 @@ class batch_session {
   bool write(const ordered_output::finished& result) {
     if (abandoning_) return false;
     if (lost_) {
-      say(lost_document_message(result.line, 0, result.sent), stop_fd_);
+      (void)write_all(STDERR_FILENO, lost_document_message(result.line, 0, result.sent), stop_fd_);
       return false;
     }
     if (!result.trace.empty() &&

@@ -312,6 +312,28 @@ TEST_F(IntegrationBatchHostile, ClosedOutputPipeIsReportedWithWhetherTheRequestW
     // The batch reads no further once a document is lost.
     EXPECT_EQ(peer.received_requests().size(), ++sent);
   }
+
+  // With two in flight, the second is reported too, sent or not.
+  int out[2];
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  ::close(out[0]);
+  const std::string errors = (directory_ / "errors").string();
+  spawned_child child({build_dir() + "/vx_command", "--batch", peer.host(), "admin", password},
+                      environment_with({{"QT_LOGGING_RULES", "default.debug=false"}, {"VX_COMMAND_JOBS", "2"}}),
+                      out[1], input, errors);
+  ::close(out[1]);
+  const auto status = child.wait(30s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+  const auto said = lines_of(read_file(errors));
+  ASSERT_EQ(said.size(), 2u) << read_file(errors);
+  EXPECT_EQ(said[0].rfind("vx_command: the result document of line ", 0), 0u) << said[0];
+  const std::size_t sent_now = peer.received_requests().size() - sent;
+  const std::string second = sent_now == 2 ? "(the request itself was sent)" : "(the request was not sent)";
+  EXPECT_NE(said[0].find("could not be written to standard output: Broken pipe (the request itself was sent)"),
+            std::string::npos)
+      << said[0];
+  EXPECT_EQ(said[1], "vx_command: the result document of line 2 was not written to standard output " + second);
 }
 
 // A password of repeated letters with a long field of them, or a long user
