@@ -1,6 +1,6 @@
 #pragma once
-// The command line of vx_command: argument checks, the request text and its
-// masked trace.
+// The command line of vx_command: what it asks for, and the request that a
+// single run's command line makes.
 
 #include "values/text.h"
 #include "values/text_operations.h"
@@ -10,7 +10,7 @@ namespace vx_cli {
 using vx_values::text;
 using vx_values::text_list;
 
-// The option of the batch mode (batch_mode.h), only as the first argument.
+// The option of the batch mode (batch/batch_mode.h), only as the first argument.
 inline constexpr char batch_option[] = "--batch";
 
 inline constexpr const char* usage_text =
@@ -29,16 +29,10 @@ enum class command_kind { help, version, unknown_option, wrong_count, request, b
 // number a wrong count.
 command_kind classify(const text_list& arguments);
 
-// The request: the message followed directly by user name, password and the
-// further arguments joined by ":PWD_SEPARATE:". Needs four arguments or more.
+// The request text and its trace (request_fields.h, request_mask.h) for the
+// command line `arguments` of a single run: host, message, user name,
+// password, further arguments. Need four arguments or more.
 text compose_request(const text_list& arguments);
-
-// The request as the trace shows it. The user-name field always shows as
-// "username" and the password field as "******" (an empty password too), so
-// neither field hints at the other. Elsewhere every run of characters that
-// belongs to an occurrence of the password becomes "******", an occurrence of
-// the user name that overlaps such a run is masked with it, and every other
-// occurrence of the user name becomes "username".
 text masked_request(const text_list& arguments);
 
 }  // namespace vx_cli

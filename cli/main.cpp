@@ -3,35 +3,20 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <utility>
-#include <variant>
+
+#include <unistd.h>
 
 #include "base/version.h"
-#include "cli/batch_mode.h"
+#include "cli/batch/batch_mode.h"
 #include "cli/command_line.h"
-#include "cli/jsoncomposing.h"
-#include "cli/password_source.h"
-#include "cli/request_run.h"
-#include "cli/request_trace.h"
+#include "cli/document_output.h"
+#include "cli/settings.h"
+#include "cli/signal_handlers.h"
+#include "cli/single_run.h"
+#include "cli/standard_descriptors.h"
 #include "diagnostics/message_log.h"
-#include "replies/requeststoserver.h"
-#include "values/message_text.h"
 
 namespace {
-
-using vx_values::text;
-using vx_values::text_list;
-using vx_values::tr;
-
-VXGUI::ResultPair make_request(const text_list& arguments, vx_cli::request_trace& trace) {
-  auto bounds = vx_cli::exchange_bounds_from_environment();
-  if (auto* failure = std::get_if<VXGUI::ResultPair>(&bounds)) return std::move(*failure);
-  VXGUI::request_options options;
-  options.bounds = std::get<vx_channel::exchange_bounds>(bounds);
-  options.before_reply_trace = [&] { trace.wait(); };
-  return vx_cli::run_request(arguments, options);
-}
 
 // Ends the process once the document is out. What the libraries free at
 // exit (OpenSSL's tables, the static objects of Boost) the system takes
@@ -49,7 +34,14 @@ int finish(int status) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  text_list arguments;
+  const auto found = vx_cli::hold_standard_descriptors();
+  if (!found) {
+    (void)vx_cli::write_all(STDERR_FILENO, "vx_command: a standard descriptor is closed and /dev/null cannot stand in for it\n");
+    return 1;
+  }
+  vx_cli::ignore_broken_pipes();
+
+  vx_values::text_list arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(vx_values::from_utf8(argv[i]));
 
   // The messages keep the form of the console's debug stream: texts as they
@@ -70,25 +62,9 @@ int main(int argc, char* argv[]) {
       vx_diagnostics::info(u"Checkout: vx_command --help");
       return 1;
     case vx_cli::command_kind::batch:
-      return finish(vx_cli::run_batch(arguments));
+      return finish(vx_cli::run_batch(arguments, vx_cli::read_settings(), *found));
     case vx_cli::command_kind::request:
       break;
   }
-
-  std::string password_warning;
-  const auto failure = vx_cli::resolve_password_argument(arguments, &password_warning);
-  if (!password_warning.empty()) std::fprintf(stderr, "%s\n", password_warning.c_str());
-  if (failure) {
-    vx_cli::print_document(VXGUI::composeJsonFromResultPair({VXGUI::Failure, *failure}), false);
-    return 1;
-  }
-
-  vx_cli::request_trace trace(vx_cli::masked_request(arguments));
-
-  VXGUI::ResultPair result = make_request(arguments, trace);
-  trace.wait();
-  const bool failed = result.first == VXGUI::Failure;
-  // A payload's list is written from its bytes straight to standard output.
-  const bool printed = vx_cli::print_document(result, true);
-  return finish((failed || !printed) ? 1 : 0);
+  return finish(vx_cli::run_single_request(arguments, vx_cli::read_settings()));
 }

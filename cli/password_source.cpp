@@ -2,10 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <cstdint>
 #include <cstring>
-#include <iterator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "cli/signal_handlers.h"
 #include "config/file_io.h"
 #include "config/secret_file_mode.h"
 #include "values/message_text.h"
@@ -34,11 +32,6 @@ struct line_result {
   std::string text;
   int error = 0;  // errno of a read_error
 };
-
-void wipe(std::string& text) {
-  ::explicit_bzero(text.data(), text.size());
-  text.clear();
-}
 
 // One line without its line end ("\n", or "\r\n" from files written
 // elsewhere). A last line without a line end counts; no byte at all is the
@@ -115,7 +108,6 @@ password_reading interpret(line_result line, const text& source, const text& end
 // Restores the terminal when a signal ends the program while echo is off.
 struct termios saved_terminal;
 volatile sig_atomic_t terminal_fd = -1;
-constexpr int restoring_signals[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
 
 extern "C" void restore_terminal_and_die(int signal_number) {
   if (terminal_fd >= 0) (void)::tcsetattr(terminal_fd, TCSANOW, &saved_terminal);
@@ -158,23 +150,29 @@ namespace {
 // One line from `fd`, prompted on `prompt_fd` with echo off when `fd` is a
 // terminal; `source` and `ended` word the failures.
 password_reading read_password_prompted(int fd, int prompt_fd, const text& source, const text& ended) {
-  struct termios quiet;
   if (::tcgetattr(fd, &saved_terminal) != 0) return interpret(read_line(fd), source, ended);
 
-  struct sigaction restoring {};
-  restoring.sa_handler = restore_terminal_and_die;
-  sigemptyset(&restoring.sa_mask);
-  struct sigaction previous[std::size(restoring_signals)];
+  const scoped_signal_handler restoring({SIGINT, SIGQUIT, SIGHUP, SIGTERM}, restore_terminal_and_die);
   terminal_fd = fd;
-  for (std::size_t i = 0; i < std::size(restoring_signals); ++i) {
-    ::sigaction(restoring_signals[i], nullptr, &previous[i]);
-    // A signal the caller ignores (a job started with nohup) stays ignored.
-    if (previous[i].sa_handler != SIG_IGN) ::sigaction(restoring_signals[i], &restoring, nullptr);
-  }
-  quiet = saved_terminal;
+  struct termios quiet = saved_terminal;
   quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOE | ECHOK | ECHONL));
-  // Flushing drops what was typed before the prompt, as getpass does.
-  (void)::tcsetattr(fd, TCSAFLUSH, &quiet);
+  // Flushing drops what was typed before the prompt, as getpass does. The
+  // call succeeds when any of the changes took, so the echo is checked.
+  text refusal;
+  struct termios now {};
+  if (::tcsetattr(fd, TCSAFLUSH, &quiet) != 0 || ::tcgetattr(fd, &now) != 0) {
+    refusal = error_text(errno);
+  } else if ((now.c_lflag & ECHO) != 0) {
+    refusal = tr("the terminal kept it on");
+  }
+  if (!refusal.empty()) {
+    (void)::tcsetattr(fd, TCSAFLUSH, &saved_terminal);
+    terminal_fd = -1;
+    password_reading reading;
+    reading.failure =
+        args(tr("The echo of %1 could not be turned off, so no password is read there: %2"), {source, refusal});
+    return reading;
+  }
   static const char prompt[] = "Password: ";
   (void)!::write(prompt_fd, prompt, sizeof prompt - 1);
 
@@ -182,35 +180,22 @@ password_reading read_password_prompted(int fd, int prompt_fd, const text& sourc
 
   (void)::tcsetattr(fd, TCSAFLUSH, &saved_terminal);
   terminal_fd = -1;
-  for (std::size_t i = 0; i < std::size(restoring_signals); ++i) {
-    ::sigaction(restoring_signals[i], &previous[i], nullptr);
-  }
   // The line end the user typed was not echoed.
   (void)!::write(prompt_fd, "\n", 1);
   return interpret(std::move(line), source, ended);
 }
 
-// The file or the descriptor that the environment names; nothing when it
-// names neither.
-std::optional<password_reading> read_password_from_environment() {
-  const char* file = std::getenv(password_file_variable);
-  if (file != nullptr && *file != '\0') return read_password_file(file);
-
-  const char* descriptor = std::getenv(password_fd_variable);
-  if (descriptor != nullptr && *descriptor != '\0') {
-    char* end = nullptr;
-    errno = 0;
-    const long number = std::strtol(descriptor, &end, 10);
-    if (*end != '\0' || errno != 0 || number < 0 || number > INT32_MAX ||
-        !(descriptor[0] >= '0' && descriptor[0] <= '9')) {
-      password_reading reading;
-      reading.failure = args(tr("%1 must be the number of an open file descriptor, not: %2"),
-                             {vx_values::latin1(password_fd_variable), vx_values::from_utf8(descriptor)});
-      return reading;
-    }
-    return read_password_descriptor(static_cast<int>(number));
+// The file or the descriptor that the settings name; nothing when they name
+// neither.
+std::optional<password_reading> read_password_from_settings(const settings& chosen) {
+  if (!chosen.password_file.empty()) return read_password_file(chosen.password_file);
+  if (!chosen.password_descriptor_named) return std::nullopt;
+  if (!chosen.password_descriptor.value) {
+    password_reading reading;
+    reading.failure = chosen.password_descriptor.failure;
+    return reading;
   }
-  return std::nullopt;
+  return read_password_descriptor(*chosen.password_descriptor.value);
 }
 
 }  // namespace
@@ -220,13 +205,21 @@ password_reading read_password_standard_input(int fd, int prompt_fd) {
                                 tr("Standard input ended before a password line"));
 }
 
-password_reading read_password() {
-  if (auto reading = read_password_from_environment()) return std::move(*reading);
+password_reading read_password(const settings& chosen) {
+  if (auto reading = read_password_from_settings(chosen)) return std::move(*reading);
   return read_password_standard_input();
 }
 
-password_reading read_password_without_standard_input() {
-  if (auto reading = read_password_from_environment()) return std::move(*reading);
+password_reading read_password_without_standard_input(const settings& chosen) {
+  if (chosen.password_file.empty() && chosen.password_descriptor.value == 0) {
+    // The first request line would be taken for the password.
+    password_reading reading;
+    reading.failure = arg(tr("%1 names descriptor 0, standard input, which carries the requests of a batch: "
+                             "name another descriptor or a password file"),
+                          vx_values::latin1(password_fd_variable));
+    return reading;
+  }
+  if (auto reading = read_password_from_settings(chosen)) return std::move(*reading);
   const velarion::file_descriptor terminal(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (terminal.get() < 0) {
     password_reading reading;
@@ -239,12 +232,14 @@ password_reading read_password_without_standard_input() {
                                 tr("The terminal ended before a password line"));
 }
 
-std::optional<text> resolve_password_argument(vx_values::text_list& arguments, std::string* warning) {
-  if (arguments.at(3) != vx_values::latin1(password_placeholder)) return std::nullopt;
-  password_reading reading = read_password();
+std::optional<text> resolve_password(request_fields& fields, const settings& chosen, std::string* warning) {
+  if (fields.password != vx_values::latin1(password_placeholder)) return std::nullopt;
+  password_reading reading = read_password(chosen);
   if (warning != nullptr) *warning = reading.warning;
   if (!reading.password) return reading.failure;
-  arguments[3] = *reading.password;
+  wipe(fields.password);
+  fields.password = std::move(*reading.password);
+  wipe(*reading.password);
   return std::nullopt;
 }
 

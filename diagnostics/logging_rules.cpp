@@ -1,13 +1,14 @@
 #include "diagnostics/logging_rules.h"
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "values/text.h"
 #include "values/text_operations.h"
@@ -90,15 +91,36 @@ std::optional<rule> make_rule(text_view pattern, bool enable) {
   return r;
 }
 
-std::optional<std::string> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 bool is_regular_file(const std::string& path) {
   struct stat s {};
   return ::stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode);
+}
+
+// The content of the rule file `path`, when it is a regular file of at most
+// rules_file_max_bytes. Anything else (a FIFO that no one writes, a device
+// that never ends) would hold the first message back or grow the program
+// without bound, so it counts as no file; opening never waits.
+std::optional<std::string> read_rules_file(const std::string& path) {
+  if (!is_regular_file(path)) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> content;
+  struct stat s {};
+  if (::fstat(fd, &s) == 0 && S_ISREG(s.st_mode) && s.st_size >= 0 &&
+      static_cast<unsigned long long>(s.st_size) <= rules_file_max_bytes) {
+    std::string bytes(rules_file_max_bytes + 1, '\0');
+    std::size_t size = 0;
+    while (size < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      size += static_cast<std::size_t>(n);
+    }
+    // A file that grew past the bound meanwhile is not read either.
+    if (size <= rules_file_max_bytes) content = bytes.substr(0, size);
+  }
+  ::close(fd);
+  return content;
 }
 
 std::string environment(const char* name) {
@@ -163,11 +185,11 @@ void message_filter::apply(std::string_view rules, bool implicit_section) {
 message_filter filter_from_environment() {
   message_filter filter;
   if (const auto ini = qtlogging_ini()) {
-    if (const auto content = read_file(*ini)) filter.apply(*content, false);
+    if (const auto content = read_rules_file(*ini)) filter.apply(*content, false);
   }
   const std::string conf = environment("QT_LOGGING_CONF");
   if (!conf.empty()) {
-    if (const auto content = read_file(conf)) filter.apply(*content, false);
+    if (const auto content = read_rules_file(conf)) filter.apply(*content, false);
   }
   std::string rules = environment("QT_LOGGING_RULES");
   for (char& c : rules) {

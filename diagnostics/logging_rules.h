@@ -14,6 +14,7 @@
 // "[Rules]" (any letter case) starts the section of rules and any other
 // "[...]" line ends it.
 
+#include <cstddef>
 #include <string_view>
 
 namespace vx_diagnostics {
@@ -37,11 +38,17 @@ class message_filter {
   bool enabled_[4] = {true, true, true, true};
 };
 
+// Rule files longer than this are not read: a file of rules is a few lines.
+inline constexpr std::size_t rules_file_max_bytes = 64 * 1024;
+
 // The filter that the environment sets, applied in this order (the last
 // word wins): the first of $XDG_CONFIG_HOME/QtProject/qtlogging.ini (by
 // default ~/.config/...) and <each of $XDG_CONFIG_DIRS, by default
-// /etc/xdg>/QtProject/qtlogging.ini that exists, then the file named by
-// QT_LOGGING_CONF, then QT_LOGGING_RULES.
+// /etc/xdg>/QtProject/qtlogging.ini that is a regular file, then the file
+// named by QT_LOGGING_CONF, then QT_LOGGING_RULES. A file is read only when
+// it is a regular file of at most rules_file_max_bytes, so that reading the
+// rules never waits and never takes more than that (a FIFO or a device
+// counts as no file); reading never fails.
 message_filter filter_from_environment();
 
 }  // namespace vx_diagnostics

@@ -2,8 +2,8 @@
 # Installs what is missing, builds with warnings as errors and runs every
 # test: the normal build, its Debian packages on a minimal Debian system (the
 # clean room), the AddressSanitizer+UndefinedBehaviorSanitizer build, the
-# logging tests under ThreadSanitizer and a short run of each fuzzer. Exits
-# non-zero on the first failure.
+# logging tests and the batch mode under ThreadSanitizer and a short run of
+# each fuzzer. Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,6 +28,9 @@ configure_build_test build-asan -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=address,u
 
 section "logging under ThreadSanitizer"
 bash scripts/run_logging_tsan.sh build-tsan
+
+section "batch mode under ThreadSanitizer (clang)"
+bash scripts/run_batch_tsan.sh build-tsan-batch
 
 section "fuzzers"
 bash scripts/run_fuzzers.sh build-fuzz "${VX_FUZZ_SECONDS:-60}"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/command_line.h"
+#include "cli/request_mask.h"
 #include "tests/support/temp_root.h"
 
 namespace {
@@ -181,47 +181,61 @@ TEST_F(CliPasswordSource, EnvironmentChoosesFileThenDescriptor) {
 
   ::setenv(vx_cli::password_file_variable, file.c_str(), 1);
   ::setenv(vx_cli::password_fd_variable, fd.c_str(), 1);
-  EXPECT_EQ(password_of(vx_cli::read_password()), "from the file");
+  EXPECT_EQ(password_of(vx_cli::read_password(vx_cli::read_settings())), "from the file");
 
   // An empty file variable counts as unset.
   ::setenv(vx_cli::password_file_variable, "", 1);
-  EXPECT_EQ(password_of(vx_cli::read_password()), "from the descriptor");
+  EXPECT_EQ(password_of(vx_cli::read_password(vx_cli::read_settings())), "from the descriptor");
 
   for (const char* wrong : {"x", "3x", "-1", " 3", "99999999999999999999"}) {
     ::setenv(vx_cli::password_fd_variable, wrong, 1);
-    const auto reading = vx_cli::read_password();
+    const auto reading = vx_cli::read_password(vx_cli::read_settings());
     EXPECT_FALSE(reading.password.has_value()) << wrong;
     EXPECT_EQ(utf8(reading.failure),
               std::string("VX_COMMAND_PASSWORD_FD must be the number of an open file descriptor, not: ") + wrong);
   }
 }
 
-vx_values::text_list request_arguments(const char* password) {
-  return {u"host", u"LIST", u"bob", vx_values::from_utf8(password), u"extra"};
+vx_cli::request_fields request_with(const char* password) {
+  return vx_cli::fields_of_command_line({u"host", u"LIST", u"bob", vx_values::from_utf8(password), u"extra"});
 }
 
 TEST_F(CliPasswordSource, OnlyALoneDashIsReplaced) {
   ::setenv(vx_cli::password_file_variable, file_with("pw", "s3cret\n").c_str(), 1);
+  const vx_cli::settings chosen = vx_cli::read_settings();
   for (const char* kept : {"--", "", "-x", " -", "secret"}) {
-    vx_values::text_list arguments = request_arguments(kept);
-    EXPECT_FALSE(vx_cli::resolve_password_argument(arguments).has_value());
-    EXPECT_EQ(arguments, request_arguments(kept));
+    vx_cli::request_fields fields = request_with(kept);
+    EXPECT_FALSE(vx_cli::resolve_password(fields, chosen).has_value());
+    EXPECT_EQ(fields.password, vx_values::from_utf8(kept));
   }
-  vx_values::text_list arguments = request_arguments("-");
-  EXPECT_FALSE(vx_cli::resolve_password_argument(arguments).has_value());
-  EXPECT_EQ(arguments.at(3), u"s3cret");
-  EXPECT_EQ(arguments.at(4), u"extra");
+  vx_cli::request_fields fields = request_with("-");
+  EXPECT_FALSE(vx_cli::resolve_password(fields, chosen).has_value());
+  EXPECT_EQ(fields.password, u"s3cret");
+  EXPECT_EQ(fields.arguments, vx_values::text_list{u"extra"});
   // The trace masks the password that was read like one given as an argument.
-  EXPECT_FALSE(vx_values::contains(vx_cli::masked_request(arguments), u"s3cret"));
+  EXPECT_FALSE(vx_values::contains(vx_cli::masked_request(fields), u"s3cret"));
 }
 
-TEST_F(CliPasswordSource, FailureLeavesTheArgumentsAlone) {
+TEST_F(CliPasswordSource, FailureLeavesTheFieldsAlone) {
   ::setenv(vx_cli::password_file_variable, (directory_ / "missing").c_str(), 1);
-  vx_values::text_list arguments = request_arguments("-");
-  const auto failure = vx_cli::resolve_password_argument(arguments);
+  vx_cli::request_fields fields = request_with("-");
+  const auto failure = vx_cli::resolve_password(fields, vx_cli::read_settings());
   ASSERT_TRUE(failure.has_value());
   EXPECT_TRUE(vx_values::starts_with(*failure, u"Cannot read the password file "));
-  EXPECT_EQ(arguments, request_arguments("-"));
+  EXPECT_EQ(fields.password, u"-");
+}
+
+// A batch took the first request line for the password: its standard input
+// carries the requests.
+TEST_F(CliPasswordSource, BatchRefusesDescriptorZeroAndStillTakesAFileFirst) {
+  ::setenv(vx_cli::password_fd_variable, "0", 1);
+  const auto refused = vx_cli::read_password_without_standard_input(vx_cli::read_settings());
+  EXPECT_FALSE(refused.password.has_value());
+  EXPECT_EQ(utf8(refused.failure),
+            "VX_COMMAND_PASSWORD_FD names descriptor 0, standard input, which carries the requests of a batch: "
+            "name another descriptor or a password file");
+  ::setenv(vx_cli::password_file_variable, file_with("pw", "from the file\n").c_str(), 1);
+  EXPECT_EQ(password_of(vx_cli::read_password_without_standard_input(vx_cli::read_settings())), "from the file");
 }
 
 }  // namespace

@@ -133,4 +133,35 @@ TEST(DiagnosticsLoggingRules, FilesThenTheConfigurationFileThenTheVariable) {
   std::filesystem::remove_all(home);
 }
 
+// A rule file was read whole whatever it was: a directory ended the program,
+// /dev/zero grew it without bound.
+TEST(DiagnosticsLoggingRules, OnlyRegularFilesUpToTheBoundAreRead) {
+  const std::filesystem::path home = vx_test::make_temp_directory("vx_rules_");
+  scoped_environment environment;
+  environment.set("XDG_CONFIG_HOME", (home / "user").string());
+  environment.set("XDG_CONFIG_DIRS", (home / "system").string());
+  environment.unset("QT_LOGGING_RULES");
+  const auto debug_enabled = [] { return vx_diagnostics::filter_from_environment().enabled(message_type::debug); };
+
+  const std::string rules = "[Rules]\ndefault.debug=false\n";
+  const std::string padding(vx_diagnostics::rules_file_max_bytes - rules.size(), '\n');
+  write(home / "longest.ini", rules + padding);
+  environment.set("QT_LOGGING_CONF", (home / "longest.ini").string());
+  EXPECT_FALSE(debug_enabled()) << "a file of the longest length counts";
+  write(home / "longer.ini", rules + padding + "\n");
+  environment.set("QT_LOGGING_CONF", (home / "longer.ini").string());
+  EXPECT_TRUE(debug_enabled()) << "a longer file is no file";
+
+  for (const std::string& not_regular : {home.string(), std::string("/dev/zero"), std::string("/dev/null")}) {
+    environment.set("QT_LOGGING_CONF", not_regular);
+    EXPECT_TRUE(debug_enabled()) << not_regular;
+  }
+  // The per-user place holding a directory does not hide the system-wide file.
+  std::filesystem::create_directories(home / "user/QtProject/qtlogging.ini");
+  write(home / "system/QtProject/qtlogging.ini", rules);
+  environment.unset("QT_LOGGING_CONF");
+  EXPECT_FALSE(debug_enabled());
+  std::filesystem::remove_all(home);
+}
+
 }  // namespace

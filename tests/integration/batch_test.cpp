@@ -322,6 +322,7 @@ TEST_F(IntegrationBatch, LongInputStreamsInBoundedMemory) {
   EXPECT_TRUE(peer.received_requests().empty());
 }
 
+// An interrupted batch exited 1, the status of a failed request.
 TEST_F(IntegrationBatch, InterruptStopsReadingAndCompletesWhatWasRead) {
   running_peer peer(keys(), R"({"entries": [{"match": "", "reply": "TASK WAS KILLED", "delay_ms": 500}]})");
   const fs::path fifo = directory_ / "requests";
@@ -331,9 +332,10 @@ TEST_F(IntegrationBatch, InterruptStopsReadingAndCompletesWhatWasRead) {
   ASSERT_GE(input, 0);
   const std::string lines = "[\"KILL TASK:\", \"1\"]\n[\"KILL TASK:\", \"2\"]\n";
   ASSERT_EQ(::write(input, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+  const fs::path errors = directory_ / "errors";
   background_process run("/bin/sh", {"-c", "exec \"$0\" --batch \"$1\" admin \"$2\" < \"$3\"",
                                      build_dir() + "/vx_command", peer.host(), password, fifo.string()},
-                         environment_with({{"QT_LOGGING_RULES", "default.debug=false"}}));
+                         environment_with({{"QT_LOGGING_RULES", "default.debug=false"}}), errors.string());
   const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (peer.received_requests().empty() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(10ms);
@@ -342,9 +344,13 @@ TEST_F(IntegrationBatch, InterruptStopsReadingAndCompletesWhatWasRead) {
   ASSERT_EQ(::kill(run.pid(), SIGINT), 0);
   EXPECT_EQ(run.read_line(30s), R"({"result":1,"resultBody":"Task was killed"})") << "the request in flight completes";
   EXPECT_EQ(run.read_line(30s), "") << "no further request is read";
-  EXPECT_EQ(run.stop(), 1);
+  EXPECT_EQ(run.stop(), 128 + SIGINT);
   ::close(input);
   EXPECT_EQ(peer.received_requests().size(), 1u);
+  std::ifstream error_file(errors);
+  std::ostringstream said;
+  said << error_file.rdbuf();
+  EXPECT_EQ(said.str(), "vx_command: interrupted: standard input was read up to line 1\n");
 }
 
 }  // namespace

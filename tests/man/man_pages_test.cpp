@@ -11,8 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "channel/server_name.h"
-#include "cli/password_source.h"
-#include "cli/time_limit.h"
+#include "cli/settings.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -85,8 +84,9 @@ TEST(ManPages, EveryOptionOfTheUsageIsDescribed) {
 TEST(ManPages, VxCommandNamesItsEnvironment) {
   const std::string words = page_words("vx_command.1");
   for (const char* variable : {vx_cli::password_file_variable, vx_cli::password_fd_variable,
-                               vx_cli::exchange_timeout_variable, vx_channel::server_name_variable,
-                               "VELARION_ROOT", "QT_LOGGING_RULES"}) {
+                               vx_cli::exchange_timeout_variable, vx_cli::connect_timeout_variable,
+                               vx_cli::jobs_variable, vx_channel::server_name_variable, "VELARION_ROOT",
+                               "QT_LOGGING_RULES"}) {
     EXPECT_NE(words.find(variable), std::string::npos) << variable;
   }
   EXPECT_NE(words.find("default.debug=false"), std::string::npos);

@@ -121,6 +121,57 @@ TEST(Differential, RequestTraces) {
   for (const auto& arguments : cases) EXPECT_EQ(qt_free_trace(arguments), oracle_trace(arguments)) << arguments[1];
 }
 
+// The linear masking against the quadratic one it replaced: every request
+// whose fields are short words over two letters (one of them ':', which the
+// separators hold), and longer random ones of repeated letters.
+TEST(Differential, MaskingOfEveryShortRequestAndOfLongRepetitiveOnes) {
+  const auto compare = [](const std::vector<std::string>& arguments) {
+    vx_values::text_list ours;
+    QStringList theirs;
+    for (const std::string& a : arguments) {
+      ours.push_back(vx_values::from_utf8(a));
+      theirs << QString::fromUtf8(a.data(), static_cast<int>(a.size()));
+    }
+    // The oracle reads past the end of the request when the user name spans
+    // the place of an empty password; the sound trace has no counterpart.
+    const vx_values::text request = vx_cli::compose_request(ours);
+    const std::size_t password_at = ours[1].size() + ours[2].size() + std::strlen(":PWD_SEPARATE:");
+    if (ours[3].empty() && !ours[2].empty()) {
+      for (std::size_t at = request.find(ours[2]); at != vx_values::text::npos; at = request.find(ours[2], at + 1)) {
+        if (at < password_at && at + ours[2].size() > password_at) return true;
+      }
+    }
+    const std::string expected = qt_oracle::masked_request(theirs).toUtf8().toStdString();
+    const std::string actual = vx_values::to_utf8(vx_cli::masked_request(ours));
+    EXPECT_EQ(actual, expected) << arguments[1] << "|" << arguments[2] << "|" << arguments[3] << "|"
+                                << (arguments.size() > 4 ? arguments[4] : "");
+    return actual == expected;
+  };
+  for (const std::string letters : {"ab", "a:"}) {
+    std::vector<std::string> words{""};
+    for (std::size_t i = 0; i < words.size() && words.size() < 15; ++i) {
+      for (const char c : letters) words.push_back(words[i] + c);
+    }
+    for (const std::string& message : words) {
+      for (const std::string& user : words) {
+        for (const std::string& password : words) {
+          ASSERT_TRUE(compare({"h", message, user, password}));
+          for (std::size_t a = 0; a < 7; ++a) ASSERT_TRUE(compare({"h", message, user, password, words[a]}));
+        }
+      }
+    }
+  }
+  std::srand(27);
+  const auto repeated = [](int longest) {
+    std::string word;
+    for (int n = std::rand() % (longest + 1); n > 0; --n) word += "aab"[std::rand() % 3];
+    return word;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    ASSERT_TRUE(compare({"h", repeated(30), repeated(6), repeated(6), repeated(40), repeated(12)}));
+  }
+}
+
 // Qt's own answers for every character and every short byte sequence: the
 // tables and rules that the Qt-free code carries.
 

@@ -214,15 +214,17 @@ TEST_F(Packaging, DebianPackagesUnpackAndRun) {
   const fs::path development = *development_package_;
 
   // Generated from the shared libraries that the programs link (OpenSSL and
-  // Boost.Serialization are linked statically by default), and openssl for
-  // vx_dev_pki.
+  // Boost.Serialization are linked statically by default, Boost.JSON is
+  // compiled from its headers), and openssl for vx_dev_pki.
   const auto depends = run_process(VX_TEST_DPKG_DEB, {"--field", tools.string(), "Depends"});
   ASSERT_EQ(depends.exit_status, 0) << describe(depends);
-  for (const char* package : {"libc6", "libstdc++6", "libboost-json1.81.0", "openssl"}) {
+  for (const char* package : {"libc6", "libstdc++6", "openssl"}) {
     EXPECT_NE(depends.out.find(package), std::string::npos) << depends.out;
   }
   // Qt is the test-only oracle of the result document; nothing shipped needs it.
   EXPECT_EQ(depends.out.find("libqt5"), std::string::npos) << depends.out;
+  // vx_command and vxm_peer once loaded libboost_json, and the package depended on it.
+  EXPECT_EQ(depends.out.find("libboost"), std::string::npos) << depends.out;
 
   const fs::path root = path("unpacked");
   for (const fs::path& package : {tools, development}) {
@@ -232,6 +234,13 @@ TEST_F(Packaging, DebianPackagesUnpackAndRun) {
   const auto help = run_process((root / "usr/bin/vx_command").string(), {"--help"});
   EXPECT_EQ(help.exit_status, 0) << describe(help);
   EXPECT_NE(help.err.find("Usage: vx_command <host>"), std::string::npos) << help.err;
+  // The shipped client asks the loader for the C and math libraries alone
+  // (and for the loader itself, whose object lookup the unwinder uses).
+  const auto needed = run_process("/usr/bin/objdump", {"-p", (root / "usr/bin/vx_command").string()});
+  ASSERT_EQ(needed.exit_status, 0) << describe(needed);
+  std::set<std::string> libraries = matches(needed.out, R"(NEEDED\s+(\S+))");
+  libraries.erase("ld-linux-x86-64.so.2");
+  EXPECT_EQ(libraries, (std::set<std::string>{"libc.so.6", "libm.so.6"})) << needed.out;
   const std::string libdir = "usr/" VX_TEST_LIBDIR;
   for (const std::string& file : std::vector<std::string>{
            "usr/bin/vxm_peer", "usr/bin/vx_devices", "usr/bin/vx_dev_pki", "usr/share/man/man1/vx_command.1.gz",

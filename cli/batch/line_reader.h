@@ -1,6 +1,11 @@
 #pragma once
 // The lines of a descriptor, read in blocks, each line bounded: memory stays
 // the same whatever the input holds.
+//
+// A line ends at a line feed; a carriage return just before it belongs to
+// the line end, and a UTF-8 byte order mark at the very start of the input
+// belongs to no line (editors on some systems write both). Neither is in a
+// line's text, nor counts against the bound.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +16,7 @@ namespace vx_cli {
 class line_reader {
  public:
   enum class status {
-    line,         // `text` holds the line, without its line end
+    line,         // `text` holds the line, without its line end (or a leading byte order mark)
     overlong,     // the line was longer than the bound; skipped to its end
     end,          // no more input
     interrupted,  // `wake_fd` became readable first

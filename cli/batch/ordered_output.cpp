@@ -1,4 +1,4 @@
-#include "cli/ordered_output.h"
+#include "cli/batch/ordered_output.h"
 
 #include <algorithm>
 #include <utility>
@@ -20,17 +20,26 @@ std::uint64_t ordered_output::open() {
 }
 
 void ordered_output::complete(std::uint64_t number, finished result) {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
   waiting_.emplace(number, std::move(result));
-  for (auto next = waiting_.begin(); next != waiting_.end() && next->first == next_write_;
+  if (writing_) return;
+  writing_ = true;
+  for (auto next = waiting_.begin(); !held_ && next != waiting_.end() && next->first == next_write_;
        next = waiting_.begin()) {
-    if (!writing_failed_) {
-      writing_failed_ = !write_(next->second);
-      any_failed_ = any_failed_ || next->second.failed;
-    }
+    const finished ready = std::move(next->second);
     waiting_.erase(next);
+    lock.unlock();
+    const bool written = write_(ready);
+    lock.lock();
+    if (written) {
+      any_failed_ = any_failed_ || ready.failed;
+    } else {
+      writing_failed_ = true;
+    }
     ++next_write_;
+    changed_.notify_all();
   }
+  writing_ = false;
   changed_.notify_all();
 }
 
@@ -46,7 +55,9 @@ void ordered_output::stop() {
 }
 
 void ordered_output::with_writing_held(const std::function<void()>& last) {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
+  held_ = true;
+  changed_.wait(lock, [this] { return !writing_; });
   last();
 }
 

@@ -1,6 +1,7 @@
-#include "cli/line_reader.h"
+#include "cli/batch/line_reader.h"
 
 #include <cerrno>
+#include <string_view>
 
 #include <poll.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@ namespace vx_cli {
 
 namespace {
 constexpr std::size_t block_bytes = 64 * 1024;
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 }
 
 line_reader::line_reader(int fd, std::size_t max_bytes, int wake_fd)
@@ -56,7 +58,11 @@ line_reader::result line_reader::next() {
     return stop_;
   }
   result line{status::line, {}, number_ + 1, 0};
+  // Room for what does not count: the mark before the first line and the
+  // carriage return of a line end.
+  const std::size_t kept = max_bytes_ + (number_ == 0 ? byte_order_mark.size() : 0) + 1;
   bool any = false;
+  bool line_feed = false;
   while (true) {
     if (at_ == block_.size() && !fill()) {
       // A last line without its line end counts; a line cut short by an
@@ -69,7 +75,7 @@ line_reader::result line_reader::next() {
     const std::size_t end = block_.find('\n', at_);
     const std::size_t stop = end == std::string::npos ? block_.size() : end;
     if (line.what == status::line) {
-      if (line.text.size() + (stop - at_) > max_bytes_) {
+      if (line.text.size() + (stop - at_) > kept) {
         line.what = status::overlong;
         std::string().swap(line.text);
       } else {
@@ -79,10 +85,21 @@ line_reader::result line_reader::next() {
     at_ = stop;
     if (end != std::string::npos) {
       ++at_;
+      line_feed = true;
       break;
     }
   }
   ++number_;
+  if (line.what == status::line) {
+    if (number_ == 1 && line.text.compare(0, byte_order_mark.size(), byte_order_mark) == 0) {
+      line.text.erase(0, byte_order_mark.size());
+    }
+    if (line_feed && !line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+    if (line.text.size() > max_bytes_) {
+      line.what = status::overlong;
+      std::string().swap(line.text);
+    }
+  }
   return line;
 }
 

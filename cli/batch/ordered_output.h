@@ -10,22 +10,33 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+
+#include "replies/server_reply.h"
 
 namespace vx_cli {
 
 class ordered_output {
  public:
   struct finished {
-    std::string document;  // the result document, without its line end
+    // The result, written as its document when its turn comes (a payload's
+    // list from the payload's bytes, which it keeps till then); none for a
+    // request that was not sent because an earlier document was lost.
+    std::optional<VXGUI::ResultPair> document;
     std::string trace;     // the request's lines for standard error, each with its line end
-    bool failed = false;   // the document's result is 0
-    bool sent = false;     // the request went to the server
+    std::uint64_t line = 0;  // the input line it answers
+    bool failed = false;     // the document's result is 0
+    bool sent = false;       // the request went to the server
   };
-  // Writes one finished request; false when its document could not be
-  // written. Called with writing held, so never twice at once.
+  // Writes one finished request; false when its document was not written.
+  // Called on one thread at a time, without the output's lock held (so that
+  // stop() and the other calls never wait for a write), and for every
+  // request in order, also after one was not written (so that it can say
+  // what is lost).
   using writer = std::function<bool(const finished&)>;
 
+  // At most `window` requests open at once; `write` as above.
   ordered_output(std::size_t window, writer write);
   ordered_output(const ordered_output&) = delete;
   ordered_output& operator=(const ordered_output&) = delete;
@@ -36,20 +47,20 @@ class ordered_output {
   // Opens the next request and returns its number. Called by one thread, after
   // wait_for_room() said there is room.
   std::uint64_t open();
-  // Hands over request `number`; writes it and every later one that is
-  // complete, in order, on the calling thread. After a failed write the rest
-  // is dropped.
+  // Hands over request `number`. Unless another thread is writing (which
+  // then takes it), writes it and every later one that is complete, in
+  // order, on the calling thread.
   void complete(std::uint64_t number, finished result);
   // Waits until every opened request has been handed over.
   void wait_until_written();
   // Makes wait_for_room() return false from now on.
   void stop();
-  // Runs `last` while holding writing: no document is half written then, and
-  // `last` is expected not to return (it ends the program).
+  // Keeps any write from starting, waits until none runs and runs `last`,
+  // which is expected not to return (it ends the program).
   void with_writing_held(const std::function<void()>& last);
 
   bool any_failed() const;      // a written document had result 0
-  bool writing_failed() const;  // a document could not be written
+  bool writing_failed() const;  // a document was not written; wait_for_room() is false from then on
 
  private:
   const std::size_t window_;
@@ -60,6 +71,8 @@ class ordered_output {
   std::uint64_t next_write_ = 0;
   std::map<std::uint64_t, finished> waiting_;  // complete, behind an earlier one
   bool stopped_ = false;
+  bool writing_ = false;  // a thread is in write_
+  bool held_ = false;     // no write is to start
   bool any_failed_ = false;
   bool writing_failed_ = false;
 };

@@ -1,0 +1,53 @@
+#include "cli/batch/batch_request.h"
+
+#include <string>
+#include <utility>
+
+#include "cli/request_mask.h"
+#include "cli/request_run.h"
+#include "cli/request_trace.h"
+#include "diagnostics/message_log.h"
+
+namespace vx_cli {
+
+ordered_output::finished perform_request(const batch_job& job, const batch_context& context) {
+  ordered_output::finished result;
+  result.line = job.line;
+  request_fields fields = job.request;
+  fields.host = context.shared.host;
+  fields.user = context.shared.user;
+  fields.password = context.shared.password;
+  {
+    vx_diagnostics::thread_capture capture(&result.trace);
+    write_request_trace(masked_request(fields));
+    result.trace += job.trace_preface;
+    VXGUI::request_options options;
+    options.bounds = context.bounds;
+    options.tls = context.tls;
+    options.report = [&result](const std::string& line) {
+      result.trace += line;
+      result.trace += '\n';
+    };
+    VXGUI::ResultPair pair = run_request(fields, options);
+    result.failed = pair.first == VXGUI::Failure;
+    result.document = std::move(pair);
+  }
+  result.sent = true;
+  return result;
+}
+
+ordered_output::finished refused_line(std::uint64_t line, const vx_values::text& message) {
+  ordered_output::finished result;
+  result.line = line;
+  result.document = VXGUI::ResultPair{VXGUI::Failure, message};
+  result.failed = true;
+  return result;
+}
+
+ordered_output::finished unsent_request(std::uint64_t line) {
+  ordered_output::finished result;
+  result.line = line;
+  return result;
+}
+
+}  // namespace vx_cli
