@@ -38,6 +38,13 @@ std::string error_text(const boost::system::error_code& error) {
   return error.message();
 }
 
+// A fatal alert that the server sent, rather than a reply.
+bool is_alert_from_server(const boost::system::error_code& error) {
+  if (error.category() != asio::error::get_ssl_category()) return false;
+  const int reason = ERR_GET_REASON(static_cast<unsigned long>(error.value()));
+  return reason > SSL_AD_REASON_OFFSET && reason < SSL_AD_REASON_OFFSET + 256;
+}
+
 }  // namespace
 
 vxm_client::vxm_client(asio::io_context& io_, asio::ssl::context& tls_,
@@ -192,7 +199,17 @@ void vxm_client::handle_write(const error_code& error) {
 }
 
 void vxm_client::handle_read(const error_code& error, std::size_t) {
-  if (error) return fail(vx_channel::read_failed, error_text(error));
+  if (error) {
+    // In TLS 1.3 the server judges the client's certificate after the
+    // client's side of the handshake has ended, so its refusal arrives as an
+    // alert where the reply was expected: the handshake failed, and the
+    // request, written meanwhile, was never taken.
+    if (is_alert_from_server(error)) {
+      enter(step::handshaking);
+      return fail(vx_channel::handshake_failed, error_text(error));
+    }
+    return fail(vx_channel::read_failed, error_text(error));
+  }
   const std::string_view text(reply.data(), ::strnlen(reply.data(), reply.size()));
   enter(step::reading_payload);
   const vx_channel::reply_announcement announced = vx_channel::match_payload_keyword(text);

@@ -78,8 +78,12 @@ ResultPair exchange_and_interpret(const std::string& request, const std::string&
                             {decode(exchange.failure_subject()), decode(exchange.failure_reason())})};
   }
   const vxm_client* client = exchange.client();
-  // The console's debug stream put a blank between the label and the quoted text.
-  if (client != nullptr) vx_diagnostics::debug(u"From server:  " + vx_diagnostics::quoted(decode(client->get_reply())));
+  // The reply trace belongs to a server that got the request: one that was
+  // never reached, or refused the request's write, sent nothing to show. The
+  // console's debug stream put a blank between the label and the quoted text.
+  if (client != nullptr && client->current_step() >= vxm_client::step::reading_reply) {
+    vx_diagnostics::debug(u"From server:  " + vx_diagnostics::quoted(decode(client->get_reply())));
+  }
   if (status == exchange_status::unreachable) {
     if (client != nullptr && client->has_failed()) vx_diagnostics::info(unreachable_reason(*client, decode(host)));
     return {Failure, arg(tr("It looks like Velarion server process doesn't work now at host: %1"), decode(host))};

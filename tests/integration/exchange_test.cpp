@@ -98,7 +98,11 @@ TEST_F(IntegrationExchange, TraceMasksUserAndPasswordAndNeverShowsThePassword) {
 
 TEST_F(IntegrationExchange, ClosedPortIsUnreachable) {
   const std::string host = "127.0.0.1:" + std::to_string(closed_port());
-  expect_failure(run_vx_command(keys().path(), {host, "M", "u", "p"}), unreachable_message(host));
+  const auto run = run_vx_command(keys().path(), {host, "M", "u", "p"});
+  expect_failure(run, unreachable_message(host));
+  // The trace showed "_handshake_failed_" as if the server had sent it.
+  EXPECT_EQ(run.err.find("From server: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Connecting to " + host + " failed: Connection refused"), std::string::npos) << run.err;
 }
 
 TEST_F(IntegrationExchange, ServerCertificateFromAnotherAuthorityIsRejected) {
@@ -248,11 +252,12 @@ TEST_F(IntegrationExchange, WhyTheServerWasNotReachedFollowsTheReplyTrace) {
     running_peer peer(r.client_keys, single_reply_scenario("ok"), r.peer_arguments);
     const auto run = ask(r.client_keys, peer, "M");
     expect_failure(run, unreachable_message(peer.host()));
-    const auto trace = run.err.find("From server: ");
-    const auto reason = run.err.find(r.reason);
-    ASSERT_NE(reason, std::string::npos) << r.reason << " not in:\n" << run.err;
-    ASSERT_NE(trace, std::string::npos) << run.err;
-    EXPECT_LT(trace, reason) << run.err;
+    // Also when the server refuses the client's certificate, which TLS 1.3
+    // tells the client only where it expects the reply.
+    const std::string reason = "The TLS handshake with " + peer.host() + " failed: " + r.reason;
+    EXPECT_NE(run.err.find(reason), std::string::npos) << reason << " not in:\n" << run.err;
+    // A server that was never reached sent no reply to trace.
+    EXPECT_EQ(run.err.find("From server: "), std::string::npos) << run.err;
   }
 }
 
