@@ -93,9 +93,8 @@ void request_exchange::on_resolved(const boost::system::error_code& error,
     client_ = std::make_shared<vxm_client>(io_, *context, endpoints);
     client_->report_to(report_);
     if (shared_tls_) client_->use_sessions(shared_tls_->sessions());
-    const auto name = required_server_name();
-    if (name && !client_->require_server_name(*name)) {
-      throw std::invalid_argument(std::string(server_name_variable) + " is not a usable name: " + *name);
+    if (server_name_ && !client_->require_server_name(*server_name_)) {
+      throw std::invalid_argument(std::string(server_name_variable) + " is not a usable name: " + *server_name_);
     }
   } catch (const std::exception& e) {
     report_exception(e);

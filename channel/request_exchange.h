@@ -63,6 +63,11 @@ class request_exchange {
   // context of its own; before run().
   void share_tls(std::shared_ptr<client_tls> shared) { shared_tls_ = std::move(shared); }
 
+  // Requires the server's certificate to hold `name` (server_name.h); none:
+  // the chain to the authority suffices. Before run(); an unusable name ends
+  // the exchange without a client.
+  void require_server_name(std::optional<std::string> name) { server_name_ = std::move(name); }
+
   // The bounded form used by requestToServer: prepares like run() and runs
   // the event loop for at most `bound`, leaving unfinished operations
   // pending. `handlers_run` receives the number of handlers executed.
@@ -100,6 +105,7 @@ class request_exchange {
   std::shared_ptr<host_resolution> resolution_;
   std::optional<boost::asio::ssl::context> tls_;
   std::shared_ptr<client_tls> shared_tls_;  // outlives the client
+  std::optional<std::string> server_name_;
   std::string request_;
   std::string host_;
   std::string service_;

@@ -1,18 +1,10 @@
 #include "channel/server_name.h"
 
-#include <cstdlib>
-
 #include <boost/asio/ip/address.hpp>
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
 namespace vx_channel {
-
-std::optional<std::string> required_server_name() {
-  const char* value = std::getenv(server_name_variable);
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  return std::string(value);
-}
 
 bool require_server_name(SSL* ssl, const std::string& name) {
   X509_VERIFY_PARAM* param = ::SSL_get0_param(ssl);

@@ -3,7 +3,8 @@
 // need only chain to the installation's authority, so any certificate that
 // authority issued (a client's included) can stand in for the server. With
 // VX_COMMAND_SERVER_NAME set, the certificate must also hold that name or
-// address among its subject alternative names.
+// address among its subject alternative names. The front end reads the
+// variable; the exchange receives the name (request_exchange.h).
 
 #include <optional>
 #include <string>
@@ -13,10 +14,6 @@
 namespace vx_channel {
 
 inline constexpr char server_name_variable[] = "VX_COMMAND_SERVER_NAME";
-
-// The name the server's certificate must hold: the variable's value, or
-// nothing when it is unset or empty.
-std::optional<std::string> required_server_name();
 
 // Makes the certificate verification of `ssl`'s handshake fail unless the
 // peer's certificate holds `name` among its subject alternative names: an IP

@@ -83,6 +83,9 @@ settings read_settings() {
         vx_values::args(tr("%1 must be the number of an open file descriptor, not: %2"),
                         {vx_values::latin1(password_fd_variable), vx_values::from_utf8(descriptor.text)});
   }
+  if (const char* name = std::getenv(vx_channel::server_name_variable); name != nullptr && *name != '\0') {
+    read.server_name = name;
+  }
   return read;
 }
 

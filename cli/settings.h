@@ -10,6 +10,7 @@
 #include <string>
 
 #include "channel/exchange_bounds.h"
+#include "channel/server_name.h"
 #include "values/text.h"
 
 namespace vx_cli {
@@ -63,6 +64,9 @@ struct settings {
   std::string password_file;                // empty: none
   bool password_descriptor_named = false;   // the variable is set and not empty
   setting<int> password_descriptor;         // its number, when it is one
+  // The name the server's certificate must hold (vx_channel::server_name_variable,
+  // set and not empty); none: the chain to the authority suffices.
+  std::optional<std::string> server_name;
 };
 
 // Reads every setting from the environment. Reads nothing else and never

@@ -34,6 +34,7 @@ int run_single_request(vx_values::text_list& arguments, const settings& chosen) 
   }
   VXGUI::request_options options;
   options.bounds = *chosen.bounds.value;
+  options.server_name = chosen.server_name;
   options.before_reply_trace = [&trace] { trace.wait(); };
   VXGUI::ResultPair result = run_request(fields, options);
   trace.wait();

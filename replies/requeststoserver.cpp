@@ -52,6 +52,7 @@ ResultPair exchange_and_interpret(const std::string& request, const std::string&
   vx_channel::request_exchange exchange;
   exchange.report_to(options.report);
   if (options.tls) exchange.share_tls(options.tls);
+  exchange.require_server_name(options.server_name);
   const exchange_status status = exchange.run(request, host, bounds);
   if (options.before_reply_trace) options.before_reply_trace();
   // The values go in all at once: a host that holds "%2" (an IPv6 zone

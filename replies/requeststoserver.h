@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "channel/diagnostic_sink.h"
@@ -26,6 +27,9 @@ struct request_options {
   vx_channel::diagnostic_sink report = vx_channel::write_to_standard_error;
   // A TLS context shared by many requests; null: the request loads its own.
   std::shared_ptr<vx_channel::client_tls> tls;
+  // The name the server's certificate must hold (VX_COMMAND_SERVER_NAME);
+  // none: the chain to the installation's authority suffices.
+  std::optional<std::string> server_name;
 };
 
 // Sends `request` (UTF-8) to `host` and returns the interpreted reply. Never

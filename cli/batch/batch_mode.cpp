@@ -203,6 +203,7 @@ int run_batch(vx_values::text_list& arguments, const settings& chosen, const sta
     wipe(*reading.password);
   }
   context.bounds = *chosen.bounds.value;
+  context.server_name = chosen.server_name;
   context.tls = std::make_shared<vx_channel::client_tls>();
   // Loaded before any request, so that the warnings belong to the first
   // request whichever of the workers reaches its server first.

@@ -23,6 +23,7 @@ ordered_output::finished perform_request(const batch_job& job, const batch_conte
     result.trace += job.trace_preface;
     VXGUI::request_options options;
     options.bounds = context.bounds;
+    options.server_name = context.server_name;
     options.tls = context.tls;
     options.report = [&result](const std::string& line) {
       result.trace += line;

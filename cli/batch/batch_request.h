@@ -3,6 +3,8 @@
 // whole for the ordered output.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "channel/client_tls.h"
 #include "channel/exchange_bounds.h"
@@ -16,6 +18,7 @@ namespace vx_cli {
 struct batch_context {
   request_fields shared;  // the host, user name and password; no message
   vx_channel::exchange_bounds bounds;
+  std::optional<std::string> server_name;  // what the server's certificate must hold
   std::shared_ptr<vx_channel::client_tls> tls;  // loaded, with its sessions
 };
 

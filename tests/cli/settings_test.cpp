@@ -121,4 +121,18 @@ TEST(CliSettings, PasswordDescriptorIsTheNumberOfOne) {
   }
 }
 
+// The exchange used to read the variable again for every request, on the
+// batch's worker threads.
+TEST(CliSettings, ServerNameIsReadOnceWithTheOthers) {
+  const struct {
+    const char* value;  // nullptr: unset
+    std::optional<std::string> name;
+  } rows[] = {{nullptr, std::nullopt}, {"", std::nullopt}, {"backup1.example", "backup1.example"}, {"::1", "::1"}};
+  for (const auto& r : rows) {
+    scoped_variables variables;
+    variables.set(vx_channel::server_name_variable, r.value);
+    EXPECT_EQ(vx_cli::read_settings().server_name, r.name) << (r.value ? r.value : "(unset)");
+  }
+}
+
 }  // namespace
