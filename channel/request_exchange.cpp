@@ -1,5 +1,7 @@
 #include "channel/request_exchange.h"
 
+#include <string.h>
+
 #include <exception>
 #include <stdexcept>
 
@@ -27,6 +29,8 @@ request_exchange::request_exchange() : connect_timer_(io_) {}
 request_exchange::~request_exchange() {
   // The resolver's thread must not reach the event loop once it is gone.
   if (resolution_) resolution_->abandon();
+  // The request holds the password.
+  ::explicit_bzero(request_.data(), request_.capacity());
 }
 
 void request_exchange::decide(exchange_status status, std::string subject, std::string reason) {

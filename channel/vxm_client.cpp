@@ -1,5 +1,7 @@
 #include "channel/vxm_client.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -53,6 +55,8 @@ vxm_client::vxm_client(asio::io_context& io_, asio::ssl::context& tls_,
   make_stream();
   connect();
 }
+
+vxm_client::~vxm_client() { ::explicit_bzero(request.data(), request.capacity()); }
 
 void vxm_client::make_stream() {
   ssl_stream.emplace(io, tls);

@@ -47,6 +47,8 @@ class vxm_client {
   // queues the connection attempt before returning.
   vxm_client(boost::asio::io_context& io, boost::asio::ssl::context& tls,
              const endpoint_list& endpoints);
+  // Wipes its copy of the request, which holds the password.
+  ~vxm_client();
   vxm_client(const vxm_client&) = delete;
   vxm_client& operator=(const vxm_client&) = delete;
 
