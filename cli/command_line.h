@@ -15,7 +15,10 @@ inline constexpr char batch_option[] = "--batch";
 
 inline constexpr const char* usage_text =
     "Usage: vx_command <host> '<message>' <velarion username> <velarion password> [args...]\n"
-    "       vx_command --batch <host> <velarion username> <velarion password> < requests";
+    "       vx_command --batch <host> <velarion username> <velarion password> < requests\n"
+    "A password of - is asked for at the terminal, or read from VX_COMMAND_PASSWORD_FILE or\n"
+    "VX_COMMAND_PASSWORD_FD, so that it does not show in the process list.\n"
+    "The whole story: man vx_command";
 
 enum class command_kind { help, version, unknown_option, wrong_count, request, batch };
 

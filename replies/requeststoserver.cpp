@@ -64,11 +64,15 @@ ResultPair exchange_and_interpret(const std::string& request, const std::string&
     case exchange_status::no_client:
       return {Failure, tr("Something wrong")};
     case exchange_status::timed_out:
-      return {Failure, args(tr("No answer came from Velarion server at host %1 within %2 seconds"),
+      return {Failure, args(bounds.whole.count() == 1
+                                ? tr("No answer came from Velarion server at host %1 within %2 second")
+                                : tr("No answer came from Velarion server at host %1 within %2 seconds"),
                             {decode(host), vx_values::decimal(static_cast<long long>(bounds.whole.count()))})};
     case exchange_status::connect_timed_out:
       return {Failure,
-              args(tr("Velarion server at host %1 was not reached within %2 seconds: %3 did not finish"),
+              args(bounds.connect.count() == 1
+                       ? tr("Velarion server at host %1 was not reached within %2 second: %3 did not finish")
+                       : tr("Velarion server at host %1 was not reached within %2 seconds: %3 did not finish"),
                    {decode(host), vx_values::decimal(static_cast<long long>(bounds.connect.count())),
                     unfinished_step_text(exchange.unfinished_step())})};
     case exchange_status::bad_host:

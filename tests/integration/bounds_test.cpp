@@ -66,7 +66,7 @@ class IntegrationBounds : public ::testing::Test {
   }
 
   static std::string not_reached(const std::string& host, const std::string& step) {
-    return "Velarion server at host " + host + " was not reached within 1 seconds: " + step +
+    return "Velarion server at host " + host + " was not reached within 1 second: " + step +
            " did not finish";
   }
 
@@ -95,7 +95,7 @@ TEST_F(IntegrationBounds, NameResolutionIsInsideBothBounds) {
                  not_reached(host, "the name resolution"));
   expect_failure(run_vx_command(keys().path(), {host, "M", "u", "p"},
                                 with_hanging_resolver(bounds("1", "")), 20s),
-                 "No answer came from Velarion server at host " + host + " within 1 seconds");
+                 "No answer came from Velarion server at host " + host + " within 1 second");
 }
 
 TEST_F(IntegrationBounds, ConnectTimeoutDoesNotBoundTheWaitForTheAnswer) {

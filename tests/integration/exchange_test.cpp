@@ -60,9 +60,11 @@ TEST_F(IntegrationExchange, HelpAndArgumentCounts) {
     int status;
     std::vector<std::string> messages;
   };
+  // Where to read on: the password argument "-" and the manual page.
+  const std::vector<std::string> help = {usage, "A password of - is asked for at the terminal", "man vx_command"};
   const row rows[] = {
-      {{"-h"}, 0, {usage}},
-      {{"--help"}, 0, {usage}},
+      {{"-h"}, 0, help},
+      {{"--help"}, 0, help},
       {{"--HELP"}, 1, {"Unknown option: --HELP", checkout}},
       {{}, 1, {wrong, checkout}},
       {{"a", "b", "c"}, 1, {wrong, checkout}},
@@ -154,7 +156,7 @@ TEST_F(IntegrationExchange, TimeoutBoundsAServerThatNeverAnswers) {
   environment.set["VX_COMMAND_TIMEOUT"] = "1";
   const auto run = run_vx_command(keys().path(), {peer.host(), "M", "u", "p"}, environment);
   ASSERT_FALSE(run.timed_out);
-  expect_failure(run, "No answer came from Velarion server at host " + peer.host() + " within 1 seconds");
+  expect_failure(run, "No answer came from Velarion server at host " + peer.host() + " within 1 second");
 }
 
 TEST_F(IntegrationExchange, BadTimeoutValueIsAFailureDocument) {
