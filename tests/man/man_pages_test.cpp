@@ -1,5 +1,6 @@
-// The manual pages: clean for man's own checks, and naming every option and
-// environment variable that the programs know.
+// The manual pages: clean for man's own checks, no wider than a terminal of
+// 80 columns, and naming every option and environment variable that the
+// programs know.
 
 #include <fstream>
 #include <set>
@@ -19,7 +20,7 @@ namespace {
 const std::string man_dir = VX_MAN_DIR;
 
 std::vector<std::string> pages() {
-  std::vector<std::string> names{"vx_command.1", "vxm_peer.1"};
+  std::vector<std::string> names{"vx_command.1", "vxm_peer.1", "vx_dev_pki.1"};
 #ifdef VX_HAS_DEVICES
   names.push_back("vx_devices.1");
 #endif
@@ -57,6 +58,13 @@ TEST(ManPages, ManFindsNothingToWarnAbout) {
     // The terminal form emboldens by overstriking: "D\bD".
     const std::string plain = boost::regex_replace(run.out, boost::regex(".\b"), "");
     EXPECT_NE(plain.find("DESCRIPTION"), std::string::npos) << page;
+    // Examples are not filled: a long command line must be broken by hand.
+    std::istringstream lines(plain);
+    for (std::string line; std::getline(lines, line);) {
+      std::size_t columns = 0;
+      for (const char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      EXPECT_LE(columns, 80u) << page << ": " << line;
+    }
   }
 }
 
