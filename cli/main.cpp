@@ -48,18 +48,18 @@ int main(int argc, char* argv[]) {
   // are, a blank between two of them.
   switch (vx_cli::classify(arguments)) {
     case vx_cli::command_kind::help:
-      vx_diagnostics::info(vx_values::latin1(vx_cli::usage_text));
+      vx_diagnostics::standard_error().info(vx_values::latin1(vx_cli::usage_text));
       return 0;
     case vx_cli::command_kind::version:
       std::printf("vx_command %s\n", velarion::version_current_string.c_str());
       return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     case vx_cli::command_kind::unknown_option:
-      vx_diagnostics::info(u"Unknown option: " + arguments.front());
-      vx_diagnostics::info(u"Checkout: vx_command --help");
+      vx_diagnostics::standard_error().info(u"Unknown option: " + arguments.front());
+      vx_diagnostics::standard_error().info(u"Checkout: vx_command --help");
       return 1;
     case vx_cli::command_kind::wrong_count:
-      vx_diagnostics::info(u"Wrong argument amount");
-      vx_diagnostics::info(u"Checkout: vx_command --help");
+      vx_diagnostics::standard_error().info(u"Wrong argument amount");
+      vx_diagnostics::standard_error().info(u"Checkout: vx_command --help");
       return 1;
     case vx_cli::command_kind::batch:
       return finish(vx_cli::run_batch(arguments, vx_cli::read_settings(), *found));

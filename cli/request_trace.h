@@ -6,18 +6,19 @@
 
 #include <thread>
 
+#include "diagnostics/message_log.h"
 #include "values/text.h"
 
 namespace vx_cli {
 
-// Writes the trace line of `masked_request` on the calling thread.
-void write_request_trace(const vx_values::text& masked_request);
+// Writes the trace line of `masked_request` to `route` on the calling thread.
+void write_request_trace(const vx_diagnostics::message_route& route, const vx_values::text& masked_request);
 
 class request_trace {
  public:
-  // Starts writing `masked_request`; writes it at once, on the calling
-  // thread, when no thread can be started.
-  explicit request_trace(vx_values::text masked_request);
+  // Starts writing `masked_request` to `route`, which must outlive it;
+  // writes it at once, on the calling thread, when no thread can be started.
+  request_trace(const vx_diagnostics::message_route& route, vx_values::text masked_request);
   // Waits for the trace.
   ~request_trace();
   request_trace(const request_trace&) = delete;

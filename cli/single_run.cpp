@@ -26,13 +26,13 @@ int run_single_request(vx_values::text_list& arguments, const settings& chosen) 
     return 1;
   }
 
-  request_trace trace(masked_request(fields));
+  VXGUI::request_options options;
+  request_trace trace(options.trace, masked_request(fields));
   if (!chosen.bounds.value) {
     trace.wait();
     print_document(VXGUI::composeJsonFromResultPair({VXGUI::Failure, chosen.bounds.failure}), false);
     return 1;
   }
-  VXGUI::request_options options;
   options.bounds = *chosen.bounds.value;
   options.server_name = chosen.server_name;
   options.before_reply_trace = [&trace] { trace.wait(); };

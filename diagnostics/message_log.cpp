@@ -9,18 +9,6 @@ namespace vx_diagnostics {
 
 namespace {
 
-std::mutex& sink_mutex() {
-  static std::mutex m;
-  return m;
-}
-
-message_sink& current_sink() {
-  static message_sink sink;
-  return sink;
-}
-
-thread_local std::string* captured_lines = nullptr;
-
 const message_filter& environment_filter() {
   static const message_filter filter = filter_from_environment();
   return filter;
@@ -28,31 +16,35 @@ const message_filter& environment_filter() {
 
 }  // namespace
 
-void write_message(message_type type, vx_values::text_view message) {
-  if (!environment_filter().enabled(type)) return;
-  std::string line = vx_values::to_utf8(message);
-  line.resize(line.find('\0') == std::string::npos ? line.size() : line.find('\0'));
-  line += '\n';
-  if (captured_lines != nullptr) {
-    *captured_lines += line;
-    return;
-  }
-  const std::lock_guard<std::mutex> lock(sink_mutex());
-  if (current_sink()) {
-    current_sink()(type, line);
-    return;
-  }
+void write_to_standard_error(message_type, std::string_view line) {
+  static std::mutex one_line_at_a_time;
+  const std::lock_guard<std::mutex> lock(one_line_at_a_time);
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }
 
-message_sink set_message_sink(message_sink sink) {
-  const std::lock_guard<std::mutex> lock(sink_mutex());
-  return std::exchange(current_sink(), std::move(sink));
+message_route::message_route() : sink_(write_to_standard_error) {}
+
+message_route::message_route(message_sink sink)
+    : sink_(sink ? std::move(sink) : message_sink(write_to_standard_error)) {}
+
+void message_route::write(message_type type, vx_values::text_view message) const {
+  if (!environment_filter().enabled(type)) return;
+  std::string line = vx_values::to_utf8(message);
+  line.resize(line.find('\0') == std::string::npos ? line.size() : line.find('\0'));
+  line += '\n';
+  sink_(type, line);
 }
 
-thread_capture::thread_capture(std::string* lines) : previous_(std::exchange(captured_lines, lines)) {}
+void message_route::always(std::string_view line) const {
+  std::string whole(line);
+  whole += '\n';
+  sink_(message_type::warning, whole);
+}
 
-thread_capture::~thread_capture() { captured_lines = previous_; }
+const message_route& standard_error() {
+  static const message_route route;
+  return route;
+}
 
 }  // namespace vx_diagnostics

@@ -1,11 +1,13 @@
 #pragma once
-// The diagnostic messages of vx_command on standard error: one line per
-// message, the text as UTF-8, in the form the console's Qt message log wrote
-// them (its default handler, without a message pattern), filtered by the
-// logging rules of the environment (logging_rules.h), which are read once,
-// at the first message.
+// The diagnostic messages of vx_command: one line per message, the text as
+// UTF-8, in the form the console's Qt message log wrote them (its default
+// handler, without a message pattern), filtered by the logging rules of the
+// environment (logging_rules.h), which are read once, at the first message.
 //
-// Safe to call from several threads; each line is written whole.
+// Everything said about one request (its trace, the channel's warnings, what
+// the interpretation reports) goes by one route, the `message_route` that the
+// caller hands to the request: standard error for a single run, the
+// request's own buffer in a batch, a test's collector in the tests.
 
 #include <functional>
 #include <string>
@@ -16,34 +18,35 @@
 
 namespace vx_diagnostics {
 
-// Writes `message` and a line end when the rules enable `type`. The line
-// ends early at a U+0000 in `message`, as a C string would.
-void write_message(message_type type, vx_values::text_view message);
-
-inline void debug(vx_values::text_view message) { write_message(message_type::debug, message); }
-inline void info(vx_values::text_view message) { write_message(message_type::info, message); }
-inline void critical(vx_values::text_view message) { write_message(message_type::critical, message); }
-
-// Where enabled lines go instead of standard error (tests); `line` is the
-// UTF-8 line with its line end. An empty sink restores standard error.
-// Returns the previous sink.
+// Receives one enabled line at a time: UTF-8, with its line end.
 using message_sink = std::function<void(message_type type, std::string_view line)>;
-message_sink set_message_sink(message_sink sink);
 
-// While it lives, the enabled lines written on the constructing thread are
-// appended to `*lines` (UTF-8, each with its line end) instead of going to
-// the sink or to standard error; other threads are not affected. `lines`
-// must outlive it. Captures nest: the innermost one wins. Lets a program
-// that runs requests side by side write each request's trace whole.
-class thread_capture {
+// Writes `line` to standard error whole; safe to call from several threads.
+void write_to_standard_error(message_type type, std::string_view line);
+
+class message_route {
  public:
-  explicit thread_capture(std::string* lines);
-  ~thread_capture();
-  thread_capture(const thread_capture&) = delete;
-  thread_capture& operator=(const thread_capture&) = delete;
+  // Standard error.
+  message_route();
+  // `sink` (called on the writing thread; it must be safe where the route is
+  // shared between threads); an empty sink is standard error.
+  explicit message_route(message_sink sink);
+
+  // Writes `message` and a line end when the rules enable `type`. The line
+  // ends early at a U+0000 in `message`, as a C string would.
+  void write(message_type type, vx_values::text_view message) const;
+  void debug(vx_values::text_view message) const { write(message_type::debug, message); }
+  void info(vx_values::text_view message) const { write(message_type::info, message); }
+  void critical(vx_values::text_view message) const { write(message_type::critical, message); }
+  // A line of UTF-8 (without its line end) that no rule silences: the
+  // channel's warnings and hints.
+  void always(std::string_view line) const;
 
  private:
-  std::string* previous_;
+  message_sink sink_;
 };
+
+// The route of the program's own messages (usage, option errors).
+const message_route& standard_error();
 
 }  // namespace vx_diagnostics

@@ -144,7 +144,7 @@ ResultPair backup_parameters(const reply_input& in) {
 }
 
 ResultPair file_listing(const reply_input& in) {
-  vx_diagnostics::debug(u"VXM2 received data about file listing from server");
+  in.trace.debug(u"VXM2 received data about file listing from server");
   payload_bytes listing = in.payload(payload_member::file_listing);
   const unsigned int count = checked_file_count(listing);
   return {Success, written(std::move(listing), [count](const payload_bytes& payload, json_writer& out) {
@@ -176,8 +176,8 @@ ResultPair granular_restore_files(const reply_input& in) {
 }
 
 ResultPair entities_description(const reply_input& in) {
-  vx_diagnostics::debug(u"VXM2 received data about json entities from server");
-  return {Success, entities_json(in.payload(payload_member::entities_desc))};
+  in.trace.debug(u"VXM2 received data about json entities from server");
+  return {Success, entities_json(in.payload(payload_member::entities_desc), in.trace)};
 }
 
 ResultPair module_lacks_archiving(const reply_input& in) { return {Success, in.whole}; }

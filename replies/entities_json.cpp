@@ -152,13 +152,13 @@ class indented_writer {
 
 }  // namespace
 
-vx_values::value entities_json(payload_bytes payload) {
+vx_values::value entities_json(payload_bytes payload, const vx_diagnostics::message_route& trace) {
   tree_shape shape;
   shape_reader reader(shape);
   read_whole_tree(payload, reader);
   if (!shape.root_has_children) return vx_values::value(vx_values::text());
   if (!shape.representable) {
-    report_json_error(boost::property_tree::json_parser::json_parser_error(
+    report_json_error(trace, boost::property_tree::json_parser::json_parser_error(
                           "ptree contains data that cannot be represented in JSON format", "", 0)
                           .what());
     return vx_values::value(vx_values::text());

@@ -12,7 +12,7 @@ namespace VXGUI {
 // The text, written from the payload when the document is written; an empty
 // text for a tree without children, and for a tree that JSON cannot show (a
 // node with both a value and children, a root with a value), which is also
-// reported as the library's JSON error.
-vx_values::value entities_json(payload_bytes payload);
+// reported as the library's JSON error to `trace`.
+vx_values::value entities_json(payload_bytes payload, const vx_diagnostics::message_route& trace);
 
 }  // namespace VXGUI

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/message_log.h"
 #include "records/payload_body.h"
 #include "records/payload_members.h"
 #include "records/wire_texts.h"
@@ -43,6 +44,7 @@ struct reply_input {
   const std::string& request;  // the request as sent (user name, password included)
   const vx_wire::received_payloads& payloads;
   int keyword_length;          // units of the keyword that matched
+  const vx_diagnostics::message_route& trace;  // where the row's messages go
 
   // The payload of `member`, empty when it received none.
   payload_bytes payload(vx_wire::payload_member member) const { return payload_bytes(payloads, member); }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "diagnostics/message_log.h"
 #include "records/archive_reader.h"
 #include "records/payload_body.h"
 #include "records/payload_reading.h"
@@ -154,7 +155,7 @@ void read_whole_tree(const payload_bytes& payload, Visitor& visitor) {
 [[noreturn]] void throw_missing_key(const char* key, const char* payload);
 
 // Writes the critical message of the JSON error `what` (the property-tree
-// library's text) met while converting a tree payload.
-void report_json_error(const char* what);
+// library's text) met while converting a tree payload, to `trace`.
+void report_json_error(const vx_diagnostics::message_route& trace, const char* what);
 
 }  // namespace VXGUI

@@ -13,7 +13,7 @@ bool serverReplyAnalyser(const char* reply, const char* keyword) {
 }
 
 ResultPair interpretReply(const std::string& reply, const std::string& request,
-                          const vx_wire::received_payloads& payloads) {
+                          const vx_wire::received_payloads& payloads, const vx_diagnostics::message_route& trace) {
   // A row must never end the tool without a result document: whatever it
   // throws becomes a Failure that says what went wrong.
   try {
@@ -22,7 +22,7 @@ ResultPair interpretReply(const std::string& reply, const std::string& request,
     if (match.test == nullptr) {
       return {Failure, arg(tr("We don't know how to parse this server response:  %1"), whole)};
     }
-    return match.test->build(reply_input{reply, whole, request, payloads, match.keyword_length});
+    return match.test->build(reply_input{reply, whole, request, payloads, match.keyword_length, trace});
   } catch (const payload_defect& defect) {
     return {Failure, defect.message()};
   } catch (const std::exception& error) {

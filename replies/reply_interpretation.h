@@ -2,10 +2,11 @@
 // Interpretation of one management reply into a result pair.
 //
 // A pure function of the reply text, the request text and the payload members
-// that the client filled: no I/O besides the diagnostic message log.
+// that the client filled: no I/O besides the messages it hands to its route.
 
 #include <string>
 
+#include "diagnostics/message_log.h"
 #include "records/payload_body.h"
 #include "replies/server_reply.h"
 
@@ -18,8 +19,10 @@ bool serverReplyAnalyser(const char* reply, const char* keyword);
 // Tests `reply` against the dispatch order; the first matching row builds the
 // pair, no match gives the catch-all Failure. The pair may keep a payload's
 // bytes to write its document from. Never throws: a payload that lacks what a
-// row reads yields a Failure pair whose message names what was missing.
+// row reads yields a Failure pair whose message names what was missing. What
+// a row reports for the trace goes to `trace`.
 ResultPair interpretReply(const std::string& reply, const std::string& request,
-                          const vx_wire::received_payloads& payloads);
+                          const vx_wire::received_payloads& payloads,
+                          const vx_diagnostics::message_route& trace = vx_diagnostics::standard_error());
 
 }  // namespace VXGUI

@@ -50,7 +50,8 @@ ResultPair exchange_and_interpret(const std::string& request, const std::string&
   using vx_channel::exchange_status;
   const vx_channel::exchange_bounds& bounds = options.bounds;
   vx_channel::request_exchange exchange;
-  exchange.report_to(options.report);
+  const vx_diagnostics::message_route& trace = options.trace;
+  exchange.report_to([&trace](const std::string& line) { trace.always(line); });
   if (options.tls) exchange.share_tls(options.tls);
   exchange.require_server_name(options.server_name);
   const exchange_status status = exchange.run(request, host, bounds);
@@ -87,13 +88,13 @@ ResultPair exchange_and_interpret(const std::string& request, const std::string&
   // never reached, or refused the request's write, sent nothing to show. The
   // console's debug stream put a blank between the label and the quoted text.
   if (client != nullptr && client->current_step() >= vxm_client::step::reading_reply) {
-    vx_diagnostics::debug(u"From server:  " + vx_diagnostics::quoted(decode(client->get_reply())));
+    trace.debug(u"From server:  " + vx_diagnostics::quoted(decode(client->get_reply())));
   }
   if (status == exchange_status::unreachable) {
-    if (client != nullptr && client->has_failed()) vx_diagnostics::info(unreachable_reason(*client, decode(host)));
+    if (client != nullptr && client->has_failed()) trace.info(unreachable_reason(*client, decode(host)));
     return {Failure, arg(tr("It looks like Velarion server process doesn't work now at host: %1"), decode(host))};
   }
-  return interpretReply(client->get_reply(), request, exchange.client()->payloads);
+  return interpretReply(client->get_reply(), request, exchange.client()->payloads, trace);
 }
 
 }  // namespace

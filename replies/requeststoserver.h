@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "channel/diagnostic_sink.h"
 #include "channel/exchange_bounds.h"
+#include "diagnostics/message_log.h"
 #include "replies/server_reply.h"
 
 namespace vx_channel {
@@ -23,8 +23,10 @@ struct request_options {
   // Runs once the exchange has ended, before anything is written about its
   // reply (the caller's own trace may still be under way on another thread).
   std::function<void()> before_reply_trace;
-  // Where the channel's warnings and messages go (standard error by default).
-  vx_channel::diagnostic_sink report = vx_channel::write_to_standard_error;
+  // Where everything said about the request goes: the reply trace, the
+  // channel's warnings, what the interpretation reports (standard error by
+  // default).
+  vx_diagnostics::message_route trace;
   // A TLS context shared by many requests; null: the request loads its own.
   std::shared_ptr<vx_channel::client_tls> tls;
   // The name the server's certificate must hold (VX_COMMAND_SERVER_NAME);

@@ -26,6 +26,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <boost/archive/text_iarchive.hpp>
@@ -34,6 +35,7 @@
 
 #include "channel/payload_framing.h"
 #include "cli/jsoncomposing.h"
+#include "diagnostics/message_log.h"
 #include "records/payload_body.h"
 #include "replies/reply_interpretation.h"
 #include "values/compact_json.h"
@@ -460,7 +462,9 @@ seconds document(const kind& k, std::string bytes) {
     std::string().swap(bytes);
     vx_wire::received_payloads payloads;
     payloads.keep(std::move(body));
-    tools_document = VXGUI::composeJsonFromResultPair(VXGUI::interpretReply(keyword_of(k.member), "REQUEST", payloads));
+    const vx_diagnostics::message_route quiet([](vx_diagnostics::message_type, std::string_view) {});
+    tools_document =
+        VXGUI::composeJsonFromResultPair(VXGUI::interpretReply(keyword_of(k.member), "REQUEST", payloads, quiet));
   }
   const boost::json::value parsed = boost::json::parse(tools_document);
   const VXGUI::ResultPair pair{static_cast<VXGUI::ServerReply>(parsed.at("result").as_int64()),

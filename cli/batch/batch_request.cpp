@@ -1,6 +1,7 @@
 #include "cli/batch/batch_request.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "cli/request_mask.h"
@@ -17,22 +18,19 @@ ordered_output::finished perform_request(const batch_job& job, const batch_conte
   fields.host = context.shared.host;
   fields.user = context.shared.user;
   fields.password = context.shared.password;
-  {
-    vx_diagnostics::thread_capture capture(&result.trace);
-    write_request_trace(masked_request(fields));
-    result.trace += job.trace_preface;
-    VXGUI::request_options options;
-    options.bounds = context.bounds;
-    options.server_name = context.server_name;
-    options.tls = context.tls;
-    options.report = [&result](const std::string& line) {
-      result.trace += line;
-      result.trace += '\n';
-    };
-    VXGUI::ResultPair pair = run_request(fields, options);
-    result.failed = pair.first == VXGUI::Failure;
-    result.document = std::move(pair);
-  }
+  // The request's lines are kept with its document, to be written whole
+  // when its turn comes.
+  VXGUI::request_options options;
+  options.trace = vx_diagnostics::message_route(
+      [&result](vx_diagnostics::message_type, std::string_view line) { result.trace += line; });
+  write_request_trace(options.trace, masked_request(fields));
+  result.trace += job.trace_preface;
+  options.bounds = context.bounds;
+  options.server_name = context.server_name;
+  options.tls = context.tls;
+  VXGUI::ResultPair pair = run_request(fields, options);
+  result.failed = pair.first == VXGUI::Failure;
+  result.document = std::move(pair);
   result.sent = true;
   return result;
 }

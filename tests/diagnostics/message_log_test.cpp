@@ -13,18 +13,19 @@ using vx_diagnostics::message_type;
 
 TEST(DiagnosticsMessageLog, OneUtf8LineEndingAtANul) {
   std::vector<std::pair<message_type, std::string>> lines;
-  auto previous = vx_diagnostics::set_message_sink(
+  const vx_diagnostics::message_route route(
       [&](message_type type, std::string_view line) { lines.emplace_back(type, std::string(line)); });
-  vx_diagnostics::debug(u"To server:  \"x\"");
-  vx_diagnostics::info(u"Gr\u00fc\u00dfe");
-  vx_diagnostics::critical(std::u16string(u"cut\0here", 8));
-  vx_diagnostics::info(std::u16string{u'a', 0xD800});
-  vx_diagnostics::set_message_sink(std::move(previous));
+  route.debug(u"To server:  \"x\"");
+  route.info(u"Gr\u00fc\u00dfe");
+  route.critical(std::u16string(u"cut\0here", 8));
+  route.info(std::u16string{u'a', 0xD800});
+  route.always("key warning");
   const std::vector<std::pair<message_type, std::string>> expected{
       {message_type::debug, "To server:  \"x\"\n"},
       {message_type::info, "Gr\xc3\xbc\xc3\x9f" "e\n"},
       {message_type::critical, "cut\n"},
       {message_type::info, "a?\n"},
+      {message_type::warning, "key warning\n"},
   };
   EXPECT_EQ(lines, expected);
 }

@@ -343,10 +343,9 @@ void traces(FuzzedDataProvider& in) {
     }
   }
   std::string written;
-  auto previous = vx_diagnostics::set_message_sink(
+  const vx_diagnostics::message_route route(
       [&](vx_diagnostics::message_type, std::string_view line) { written += line; });
-  vx_cli::request_trace(vx_cli::masked_request(ours)).wait();
-  vx_diagnostics::set_message_sink(std::move(previous));
+  vx_cli::request_trace(route, vx_cli::masked_request(ours)).wait();
   if (oracle_faults) return;
   same("request trace", written,
        vx_differential::oracle_messages([&] { qt_oracle::write_request_trace(qt_oracle::masked_request(theirs)); }));
@@ -462,10 +461,9 @@ void text_operations(FuzzedDataProvider& in) {
       same("reply trace",
            [&] {
              std::string written;
-             auto previous = vx_diagnostics::set_message_sink(
+             const vx_diagnostics::message_route route(
                  [&](vx_diagnostics::message_type, std::string_view line) { written += line; });
-             vx_diagnostics::debug(u"From server:  " + vx_diagnostics::quoted(vx_values::from_utf8(reply)));
-             vx_diagnostics::set_message_sink(std::move(previous));
+             route.debug(u"From server:  " + vx_diagnostics::quoted(vx_values::from_utf8(reply)));
              return written;
            }(),
            vx_differential::oracle_messages([&] { qt_oracle::write_reply_trace(reply); }));
@@ -479,7 +477,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The rules under test are the fuzzed ones, not the environment's.
   for (const char* variable : {"QT_LOGGING_RULES", "QT_LOGGING_CONF", "QT_MESSAGE_PATTERN"}) ::unsetenv(variable);
   qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-  vx_fuzz::silence_message_log();
   return 0;
 }
 

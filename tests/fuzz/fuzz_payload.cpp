@@ -20,11 +20,6 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/oracle/differential.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  vx_fuzz::silence_message_log();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t line_end = input.find('\n');

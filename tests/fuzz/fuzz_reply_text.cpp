@@ -10,11 +10,6 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "values/compact_json.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  vx_fuzz::silence_message_log();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t split = input.find('\0');
@@ -22,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string request =
       split == std::string_view::npos ? std::string() : std::string(input.substr(split + 1));
   const vx_wire::received_payloads none;
-  (void)vx_values::compact_json(VXGUI::interpretReply(reply, request, none).second);
+  (void)vx_values::compact_json(VXGUI::interpretReply(reply, request, none, vx_fuzz::silent_route()).second);
   return 0;
 }

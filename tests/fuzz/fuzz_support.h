@@ -18,8 +18,10 @@
 
 namespace vx_fuzz {
 
-inline void silence_message_log() {
-  vx_diagnostics::set_message_sink([](vx_diagnostics::message_type, std::string_view) {});
+// A route that drops every message.
+inline const vx_diagnostics::message_route& silent_route() {
+  static const vx_diagnostics::message_route route([](vx_diagnostics::message_type, std::string_view) {});
+  return route;
 }
 
 // The client reads at most 1024 bytes of reply text and ends it at the first

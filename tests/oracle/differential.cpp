@@ -63,12 +63,11 @@ outcome qt_free(const std::string& reply, const std::string& request, const vxm_
 
 outcome qt_free(const std::string& reply, const std::string& request, const vx_wire::received_payloads& bodies) {
   outcome out;
-  vx_diagnostics::message_sink previous = vx_diagnostics::set_message_sink(
+  const vx_diagnostics::message_route route(
       [&out](vx_diagnostics::message_type, std::string_view line) { out.log += line; });
   // The reply trace comes before the interpretation, as in the request layer.
-  vx_diagnostics::debug(u"From server:  " + vx_diagnostics::quoted(vx_values::from_utf8(reply)));
-  out.document = VXGUI::composeJsonFromResultPair(VXGUI::interpretReply(reply, request, bodies));
-  vx_diagnostics::set_message_sink(std::move(previous));
+  route.debug(u"From server:  " + vx_diagnostics::quoted(vx_values::from_utf8(reply)));
+  out.document = VXGUI::composeJsonFromResultPair(VXGUI::interpretReply(reply, request, bodies, route));
   return out;
 }
 

@@ -94,10 +94,9 @@ std::string qt_free_trace(const std::vector<std::string>& arguments) {
   vx_values::text_list list;
   for (const std::string& a : arguments) list.push_back(vx_values::from_utf8(a));
   std::string written;
-  auto previous = vx_diagnostics::set_message_sink(
+  const vx_diagnostics::message_route route(
       [&](vx_diagnostics::message_type, std::string_view line) { written += line; });
-  vx_cli::request_trace(vx_cli::masked_request(list)).wait();
-  vx_diagnostics::set_message_sink(std::move(previous));
+  vx_cli::request_trace(route, vx_cli::masked_request(list)).wait();
   return written;
 }
 

@@ -15,8 +15,9 @@ using namespace vx_test;
 using VXGUI::Failure;
 using VXGUI::Success;
 
-VXGUI::ResultPair run(const std::string& reply, vxm_payloads& payloads) {
-  return interpret(reply, "", payloads);
+VXGUI::ResultPair run(const std::string& reply, vxm_payloads& payloads,
+                      const vx_diagnostics::message_route& trace = vx_diagnostics::standard_error()) {
+  return interpret(reply, "", payloads, trace);
 }
 
 vx_lsscsi device(const std::string& name, const std::string& type) {
@@ -168,7 +169,7 @@ TEST(RepliesFileListing, SixTextsPerFileAfterTheCount) {
   files.push_back({"", file_node("a")});
   files.push_back({"", file_node("b")});
   payloads.file_listing.add_child("Files", files);
-  const VXGUI::ResultPair result = run("SEND FILE LISTING", payloads);
+  const VXGUI::ResultPair result = run("SEND FILE LISTING", payloads, log.route());
   EXPECT_EQ(result.first, Success);
   EXPECT_EQ(json_of(result.second),
             R"([2,["a","root","10","2024-05-01","12:00","rwx","b","root","10","2024-05-01",)"
@@ -292,7 +293,7 @@ TEST(RepliesEntities, TreeTheWriterRejectsIsLoggedAndGivesWhatWasWritten) {
   vxm_payloads payloads;
   payloads.entities_desc.put("vm", "value");
   payloads.entities_desc.put("vm.name", "child of a node with a value");
-  const VXGUI::ResultPair result = run("SEND ENTITIES DESC", payloads);
+  const VXGUI::ResultPair result = run("SEND ENTITIES DESC", payloads, log.route());
   EXPECT_EQ(result.first, Success);
   EXPECT_EQ(json_of(result.second), R"("")");
   bool reported = false;

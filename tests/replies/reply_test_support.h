@@ -32,13 +32,15 @@ namespace vx_test {
 using boost::property_tree::ptree;
 using vx_values::value;
 
-// The interpretation of `reply`; `payloads` as a server sends them.
+// The interpretation of `reply`; `payloads` as a server sends them, the rows'
+// messages to `trace`.
 inline VXGUI::ResultPair interpret(const std::string& reply, const std::string& request,
-                                   const vxm_payloads& payloads) {
+                                   const vxm_payloads& payloads,
+                                   const vx_diagnostics::message_route& trace = vx_diagnostics::standard_error()) {
 #ifdef VX_DIFFERENTIAL
   EXPECT_EQ(vx_differential::difference(reply, request, payloads), "") << "reply: " << reply;
 #endif
-  return VXGUI::interpretReply(reply, request, archive_oracle::payload_bodies(payloads));
+  return VXGUI::interpretReply(reply, request, archive_oracle::payload_bodies(payloads), trace);
 }
 
 inline VXGUI::ResultPair interpret(const std::string& reply, const std::string& request = "") {
@@ -111,7 +113,7 @@ inline ptree leaves(const std::vector<std::pair<std::string, std::string>>& valu
   return node;
 }
 
-// Collects the diagnostic messages written while it lives (one at a time).
+// Collects the diagnostic messages written to its route.
 class captured_log {
  public:
   struct line {
@@ -119,21 +121,20 @@ class captured_log {
     std::string text;  // without its line end
   };
 
-  captured_log() {
-    previous_ = vx_diagnostics::set_message_sink([this](vx_diagnostics::message_type type, std::string_view text) {
-      text.remove_suffix(text.empty() ? 0 : 1);
-      lines_.push_back({type, std::string(text)});
-    });
-  }
-  ~captured_log() { vx_diagnostics::set_message_sink(std::move(previous_)); }
+  captured_log()
+      : route_([this](vx_diagnostics::message_type type, std::string_view text) {
+          text.remove_suffix(text.empty() ? 0 : 1);
+          lines_.push_back({type, std::string(text)});
+        }) {}
   captured_log(const captured_log&) = delete;
   captured_log& operator=(const captured_log&) = delete;
 
+  const vx_diagnostics::message_route& route() const { return route_; }
   const std::vector<line>& lines() const { return lines_; }
 
  private:
   std::vector<line> lines_;
-  vx_diagnostics::message_sink previous_;
+  vx_diagnostics::message_route route_;
 };
 
 }  // namespace vx_test
