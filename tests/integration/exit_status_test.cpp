@@ -276,11 +276,14 @@ TEST_F(IntegrationExitStatus, DocumentNotWritten) {
        "(the request was not sent)"},
       {"batch", {{"--batch", peer.host(), "admin", "secret"}, {}, "[\"KILL TASK:\", 1]\n", true},
        "(the request itself was sent)"},
+      {"version", {{"--version"}, {}, std::nullopt, true}, nullptr},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     const auto run = expect_statuses(r.call, output_failed);
-    EXPECT_NE(run.err.find("No space left on device " + std::string(r.said)), std::string::npos) << run.err;
+    if (r.said != nullptr) {
+      EXPECT_NE(run.err.find("No space left on device " + std::string(r.said)), std::string::npos) << run.err;
+    }
   }
 }
 
