@@ -50,6 +50,7 @@ std::optional<exchange_status> request_exchange::start(const std::string& reques
   std::string fault;
   const auto target = split_host_argument(host, &fault);
   if (!target) {
+    host_fault_ = host_fault::malformed_argument;
     decide(exchange_status::bad_host, host, fault);
     return verdict_;
   }
@@ -75,7 +76,10 @@ void request_exchange::on_resolved(const boost::system::error_code& error,
   if (gave_up_) return;
   unfinished_ = connection_step::connection;
   if (error) {
-    if (const auto hint = missing_service_hint(service_, error); hint && report_) report_(*hint);
+    if (const auto hint = missing_service_hint(service_, error)) {
+      host_fault_ = host_fault::no_service_entry;
+      if (report_) report_(*hint);
+    }
     decide(exchange_status::bad_host, host_, error.message());
     return give_up();
   }

@@ -38,6 +38,13 @@ enum class exchange_status {
 // The steps of reaching the server, for connect_timed_out.
 enum class connection_step { name_resolution, connection, handshake };
 
+// What gave no address, for bad_host.
+enum class host_fault {
+  malformed_argument,  // the host argument itself (split_host_argument), its port included
+  no_service_entry,    // no port given, and the services database has no management service
+  not_resolved,        // the resolver found nothing, failed, or could not be started
+};
+
 class request_exchange {
  public:
   request_exchange();
@@ -80,6 +87,8 @@ class request_exchange {
   const std::string& failure_reason() const { return failure_reason_; }
   // The step that had not finished for connect_timed_out.
   connection_step unfinished_step() const { return unfinished_; }
+  // What gave no address for bad_host.
+  vx_channel::host_fault host_fault() const { return host_fault_; }
 
   // The client once the host has been resolved and the key files loaded;
   // null before and when that failed.
@@ -114,6 +123,7 @@ class request_exchange {
   // Decided by the exchange itself rather than by the client's outcome.
   std::optional<exchange_status> verdict_;
   connection_step unfinished_ = connection_step::name_resolution;
+  vx_channel::host_fault host_fault_ = host_fault::not_resolved;
   std::string failure_subject_;
   std::string failure_reason_;
   std::shared_ptr<vxm_client> client_;  // last member: destroyed first

@@ -10,6 +10,7 @@
 #include "cli/batch/batch_mode.h"
 #include "cli/command_line.h"
 #include "cli/document_output.h"
+#include "cli/exit_status.h"
 #include "cli/settings.h"
 #include "cli/signal_handlers.h"
 #include "cli/single_run.h"
@@ -44,6 +45,8 @@ int main(int argc, char* argv[]) {
   vx_values::text_list arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(vx_values::from_utf8(argv[i]));
 
+  const vx_cli::settings chosen = vx_cli::read_settings();
+  const vx_cli::status_set statuses = vx_cli::statuses_of(chosen);
   // The messages keep the form of the console's debug stream: texts as they
   // are, a blank between two of them.
   switch (vx_cli::classify(arguments)) {
@@ -52,19 +55,21 @@ int main(int argc, char* argv[]) {
       return 0;
     case vx_cli::command_kind::version:
       std::printf("vx_command %s\n", velarion::version_current_string.c_str());
-      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+      return vx_cli::exit_status(std::fflush(stdout) == 0 && !std::ferror(stdout) ? vx_cli::outcome_class::success
+                                                                                  : vx_cli::outcome_class::output_failed,
+                                 statuses);
     case vx_cli::command_kind::unknown_option:
       vx_diagnostics::standard_error().info(u"Unknown option: " + arguments.front());
       vx_diagnostics::standard_error().info(u"Checkout: vx_command --help");
-      return 1;
+      return vx_cli::exit_status(vx_cli::outcome_class::usage, statuses);
     case vx_cli::command_kind::wrong_count:
       vx_diagnostics::standard_error().info(u"Wrong argument amount");
       vx_diagnostics::standard_error().info(u"Checkout: vx_command --help");
-      return 1;
+      return vx_cli::exit_status(vx_cli::outcome_class::usage, statuses);
     case vx_cli::command_kind::batch:
-      return finish(vx_cli::run_batch(arguments, vx_cli::read_settings(), *found));
+      return finish(vx_cli::run_batch(arguments, chosen, *found));
     case vx_cli::command_kind::request:
       break;
   }
-  return finish(vx_cli::run_single_request(arguments, vx_cli::read_settings()));
+  return finish(vx_cli::run_single_request(arguments, chosen));
 }

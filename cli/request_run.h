@@ -10,7 +10,8 @@
 namespace vx_cli {
 
 // Sends the request composed from `fields` to their host and interprets the
-// reply. Never throws: an unexpected failure is a Failure pair too.
-VXGUI::ResultPair run_request(const request_fields& fields, const VXGUI::request_options& options);
+// reply, with what became of the request. Never throws: an unexpected
+// failure is a Failure pair too.
+VXGUI::request_result run_request(const request_fields& fields, const VXGUI::request_options& options);
 
 }  // namespace vx_cli

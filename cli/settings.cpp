@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 
 #include "values/message_text.h"
 #include "values/number_text.h"
@@ -46,6 +47,21 @@ setting<unsigned> read_jobs() {
   return jobs;
 }
 
+setting<status_set> read_statuses() {
+  setting<status_set> statuses;
+  const char* text = std::getenv(exit_status_variable);
+  if (text == nullptr || *text == '\0') {
+    statuses.value = status_set::plain;
+  } else if (std::string_view(text) == detailed_statuses_value) {
+    statuses.value = status_set::detailed;
+  } else {
+    statuses.failure = vx_values::args(tr("%1 must be %2 or empty, not: %3"),
+                                       {vx_values::latin1(exit_status_variable),
+                                        vx_values::latin1(detailed_statuses_value), vx_values::from_utf8(text)});
+  }
+  return statuses;
+}
+
 }  // namespace
 
 whole_number read_whole_number(const char* name, std::optional<unsigned long long> when_unset,
@@ -71,6 +87,7 @@ whole_number read_whole_number(const char* name, std::optional<unsigned long lon
 
 settings read_settings() {
   settings read;
+  read.statuses = read_statuses();
   read.bounds = read_bounds();
   read.jobs = read_jobs();
   if (const char* file = std::getenv(password_file_variable)) read.password_file = file;
@@ -88,5 +105,7 @@ settings read_settings() {
   }
   return read;
 }
+
+status_set statuses_of(const settings& chosen) { return chosen.statuses.value.value_or(status_set::detailed); }
 
 }  // namespace vx_cli

@@ -11,6 +11,7 @@
 
 #include "channel/exchange_bounds.h"
 #include "channel/server_name.h"
+#include "cli/exit_status.h"
 #include "values/text.h"
 
 namespace vx_cli {
@@ -27,6 +28,10 @@ inline constexpr char jobs_variable[] = "VX_COMMAND_JOBS";
 // not empty), else one line from this open descriptor (set and not empty).
 inline constexpr char password_file_variable[] = "VX_COMMAND_PASSWORD_FILE";
 inline constexpr char password_fd_variable[] = "VX_COMMAND_PASSWORD_FD";
+// The exit statuses (exit_status.h): unset or empty, 0 and 1; the value
+// detailed_statuses_value, the classes' numbers.
+inline constexpr char exit_status_variable[] = "VX_COMMAND_EXIT_STATUS";
+inline constexpr char detailed_statuses_value[] = "detailed";
 
 inline constexpr unsigned default_jobs = 1;
 // More connections at once than a management service is built for, and more
@@ -67,7 +72,14 @@ struct settings {
   // The name the server's certificate must hold (vx_channel::server_name_variable,
   // set and not empty); none: the chain to the authority suffices.
   std::optional<std::string> server_name;
+  // The exit statuses asked for.
+  setting<status_set> statuses;
 };
+
+// The statuses a run exits with: those asked for, and for a bad value of
+// exit_status_variable the detailed ones, which tell its refusal (usage)
+// apart from a server's answer; whoever set the variable wanted them.
+status_set statuses_of(const settings& chosen);
 
 // Reads every setting from the environment. Reads nothing else and never
 // fails; call it once, before starting threads.

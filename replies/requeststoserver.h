@@ -9,6 +9,7 @@
 
 #include "channel/exchange_bounds.h"
 #include "diagnostics/message_log.h"
+#include "replies/request_outcome.h"
 #include "replies/server_reply.h"
 
 namespace vx_channel {
@@ -48,5 +49,17 @@ ResultPair requestOfString(const std::string& request, const std::string& host,
                            const vx_channel::exchange_bounds& bounds,
                            const std::function<void()>& before_reply_trace);
 ResultPair requestOfString(const std::string& request, const std::string& host, const request_options& options);
+
+// The interpreted reply and what became of the request.
+struct request_result {
+  ResultPair pair;
+  request_outcome outcome = request_outcome::incomplete;
+};
+
+// requestOfString() with what became of the request beside the pair, which
+// is the same. Never throws; anything unexpected counts as incomplete, since
+// the request may have been sent by then.
+request_result request_with_outcome(const std::string& request, const std::string& host,
+                                    const request_options& options);
 
 }  // namespace VXGUI

@@ -31,10 +31,11 @@ namespace {
 using vx_values::text;
 using vx_values::tr;
 
-// A setting or a password that stops the batch before anything is read.
-int refuse(const text& message) {
-  print_document(VXGUI::composeJsonFromResultPair({VXGUI::Failure, message}), false);
-  return 1;
+// A setting, a password or a lack of resources that stops the batch before
+// anything is read; `why` is the class of the refusal.
+int refuse(const text& message, outcome_class why, status_set statuses) {
+  const bool printed = print_document(VXGUI::composeJsonFromResultPair({VXGUI::Failure, message}), false);
+  return exit_status(printed ? why : outcome_class::output_failed, statuses);
 }
 
 void say(const std::string& line, int stop_fd = -1) { (void)write_all(STDERR_FILENO, line + '\n', stop_fd); }
@@ -47,7 +48,8 @@ std::string read_up_to(std::uint64_t line) {
 // that puts their documents in order.
 class batch_session {
  public:
-  batch_session(const batch_context& context, unsigned jobs) : context_(context), jobs_(jobs) {}
+  batch_session(const batch_context& context, unsigned jobs, status_set statuses)
+      : context_(context), jobs_(jobs), statuses_(statuses) {}
   ~batch_session() {
     queue_.close();
     for (std::thread& worker : workers_) worker.join();
@@ -60,10 +62,13 @@ class batch_session {
     try {
       interrupt_.emplace([this](int) { output_.stop(); }, [this](int signal) { abandon(signal); });
     } catch (const std::system_error& e) {
-      return refuse(vx_values::arg(tr("The batch cannot watch for interruptions: %1"), vx_values::from_utf8(e.what())));
+      return refuse(vx_values::arg(tr("The batch cannot watch for interruptions: %1"), vx_values::from_utf8(e.what())),
+                    outcome_class::not_reached, statuses_);
     }
     stop_fd_ = interrupt_->second_fd();
-    if (!start_workers()) return refuse(tr("No thread could be started for the requests"));
+    if (!start_workers()) {
+      return refuse(tr("No thread could be started for the requests"), outcome_class::not_reached, statuses_);
+    }
 
     const bool input_failed = !read_requests(std::move(key_warnings));
     queue_.close();
@@ -74,7 +79,8 @@ class batch_session {
       say("vx_command: interrupted: " + read_up_to(lines_read_));
       return 128 + signal;
     }
-    return (output_.any_failed() || output_.writing_failed() || input_failed) ? 1 : 0;
+    const bool output_lost = output_.writing_failed() || input_failed;
+    return exit_status(output_lost ? outcome_class::output_failed : output_.worst_written(), statuses_);
   }
 
  private:
@@ -169,6 +175,7 @@ class batch_session {
 
   const batch_context& context_;
   const unsigned jobs_;
+  const status_set statuses_;
   ordered_output output_{jobs_, [this](const ordered_output::finished& result) { return write(result); }};
   job_queue queue_;
   std::vector<std::thread> workers_;
@@ -182,13 +189,15 @@ class batch_session {
 }  // namespace
 
 int run_batch(vx_values::text_list& arguments, const settings& chosen, const standard_descriptors& found) {
+  const status_set statuses = statuses_of(chosen);
   if (found.input_closed || !standard_input_readable()) {
     say(std::string("vx_command: standard input is ") + (found.input_closed ? "closed" : "not open for reading") +
         ", and a batch reads its requests there");
-    return 1;
+    return exit_status(outcome_class::usage, statuses);
   }
-  if (!chosen.jobs.value) return refuse(chosen.jobs.failure);
-  if (!chosen.bounds.value) return refuse(chosen.bounds.failure);
+  if (!chosen.statuses.value) return refuse(chosen.statuses.failure, outcome_class::usage, statuses);
+  if (!chosen.jobs.value) return refuse(chosen.jobs.failure, outcome_class::usage, statuses);
+  if (!chosen.bounds.value) return refuse(chosen.bounds.failure, outcome_class::usage, statuses);
 
   batch_context context;
   context.shared.host = arguments.at(1);
@@ -198,7 +207,7 @@ int run_batch(vx_values::text_list& arguments, const settings& chosen, const sta
   if (context.shared.password == vx_values::latin1(password_placeholder)) {
     password_reading reading = read_password_without_standard_input(chosen);
     if (!reading.warning.empty()) say(reading.warning);
-    if (!reading.password) return refuse(reading.failure);
+    if (!reading.password) return refuse(reading.failure, outcome_class::usage, statuses);
     context.shared.password = std::move(*reading.password);
     wipe(*reading.password);
   }
@@ -210,7 +219,7 @@ int run_batch(vx_values::text_list& arguments, const settings& chosen, const sta
   std::string key_warnings;
   (void)context.tls->prepare([&key_warnings](const std::string& line) { key_warnings += line + '\n'; });
 
-  batch_session session(context, *chosen.jobs.value);
+  batch_session session(context, *chosen.jobs.value, statuses);
   return session.run(std::move(key_warnings));
 }
 

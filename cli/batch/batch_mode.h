@@ -26,10 +26,14 @@ namespace vx_cli {
 // Runs the batch for `arguments` ("--batch", host, user name, password) with
 // the settings `chosen`; `found` tells whether standard input was closed.
 // The password argument is wiped once it is taken.
-// The exit status: 128 plus the number of the signal that interrupted it;
-// otherwise 1 when a document's result is 0, a document could not be
-// written, standard input could not be read, or the batch could not start (a
-// bad setting, a password that could not be read); otherwise 0.
+// The exit status: 128 plus the number of the signal that interrupted it,
+// whichever statuses are asked for. Otherwise, by default, 1 when a
+// document's result is 0, a document could not be written, standard input
+// could not be read, or the batch could not start (a bad setting, a password
+// that could not be read); otherwise 0. With the detailed statuses
+// (exit_status.h): output_failed when a document could not be written or
+// standard input not read, else the class of a refusal before the start,
+// else the most severe class over the documents (more_severe()).
 int run_batch(vx_values::text_list& arguments, const settings& chosen, const standard_descriptors& found);
 
 }  // namespace vx_cli

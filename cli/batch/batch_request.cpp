@@ -28,10 +28,11 @@ ordered_output::finished perform_request(const batch_job& job, const batch_conte
   options.bounds = context.bounds;
   options.server_name = context.server_name;
   options.tls = context.tls;
-  VXGUI::ResultPair pair = run_request(fields, options);
-  result.failed = pair.first == VXGUI::Failure;
-  result.document = std::move(pair);
-  result.sent = true;
+  VXGUI::request_result request = run_request(fields, options);
+  result.failed = request.pair.first == VXGUI::Failure;
+  result.outcome = class_of(request.pair.first, request.outcome);
+  result.sent = VXGUI::may_have_been_taken(request.outcome);
+  result.document = std::move(request.pair);
   return result;
 }
 
@@ -40,6 +41,7 @@ ordered_output::finished refused_line(std::uint64_t line, const vx_values::text&
   result.line = line;
   result.document = VXGUI::ResultPair{VXGUI::Failure, message};
   result.failed = true;
+  result.outcome = outcome_class::usage;
   return result;
 }
 

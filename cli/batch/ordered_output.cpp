@@ -33,6 +33,7 @@ void ordered_output::complete(std::uint64_t number, finished result) {
     lock.lock();
     if (written) {
       any_failed_ = any_failed_ || ready.failed;
+      worst_written_ = more_severe(worst_written_, ready.outcome);
     } else {
       writing_failed_ = true;
     }
@@ -69,6 +70,11 @@ bool ordered_output::any_failed() const {
 bool ordered_output::writing_failed() const {
   const std::lock_guard<std::mutex> lock(mutex_);
   return writing_failed_;
+}
+
+outcome_class ordered_output::worst_written() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return worst_written_;
 }
 
 }  // namespace vx_cli

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/exit_status.h"
 #include "replies/server_reply.h"
 
 namespace vx_cli {
@@ -27,6 +28,7 @@ class ordered_output {
     std::string trace;     // the request's lines for standard error, each with its line end
     std::uint64_t line = 0;  // the input line it answers
     bool failed = false;     // the document's result is 0
+    outcome_class outcome = outcome_class::success;  // the class of the document's outcome
     bool sent = false;       // the request went to the server
   };
   // Writes one finished request; false when its document was not written.
@@ -61,6 +63,9 @@ class ordered_output {
 
   bool any_failed() const;      // a written document had result 0
   bool writing_failed() const;  // a document was not written; wait_for_room() is false from then on
+  // The most severe class (more_severe()) of the written documents; success
+  // when none was written.
+  outcome_class worst_written() const;
 
  private:
   const std::size_t window_;
@@ -74,6 +79,7 @@ class ordered_output {
   bool writing_ = false;  // a thread is in write_
   bool held_ = false;     // no write is to start
   bool any_failed_ = false;
+  outcome_class worst_written_ = outcome_class::success;
   bool writing_failed_ = false;
 };
 

@@ -243,6 +243,37 @@ TEST(CliBatchOutput, DocumentsAreWrittenInOrderAsSoonAsEveryEarlierOneIsComplete
   EXPECT_EQ(written, (std::vector<std::string>{"a", "b", "c", "d", "e", "f"}));
 }
 
+// The batch's class is that of the most severe document written; one that
+// could not be written counts for nothing here (the batch's own status says
+// it was lost).
+TEST(CliBatchOutput, WorstWrittenClassRanksTheWrittenDocuments) {
+  using vx_cli::outcome_class;
+  vx_cli::ordered_output output(8, [&](const vx_cli::ordered_output::finished& f) { return f.line != 0; });
+  EXPECT_EQ(output.worst_written(), outcome_class::success) << "nothing written yet";
+  const auto finished = [](std::uint64_t line, outcome_class what) {
+    vx_cli::ordered_output::finished f;
+    f.line = line;
+    f.outcome = what;
+    return f;
+  };
+  const struct {
+    std::uint64_t line;  // 0: the write fails
+    outcome_class what;
+    outcome_class worst;
+  } steps[] = {
+      {1, outcome_class::success, outcome_class::success},
+      {2, outcome_class::not_reached, outcome_class::not_reached},
+      {3, outcome_class::server_refused, outcome_class::not_reached},
+      {4, outcome_class::outcome_unknown, outcome_class::outcome_unknown},
+      {5, outcome_class::usage, outcome_class::outcome_unknown},
+      {0, outcome_class::output_failed, outcome_class::outcome_unknown},
+  };
+  for (const auto& step : steps) {
+    output.complete(output.open(), finished(step.line, step.what));
+    EXPECT_EQ(output.worst_written(), step.worst) << step.line;
+  }
+}
+
 TEST(CliBatchOutput, AfterAFailedWriteTheRestIsHandedOverInOrderAndTheReadingStops) {
   std::vector<std::uint64_t> handed;
   vx_cli::ordered_output output(3, [&](const vx_cli::ordered_output::finished& f) {
@@ -266,6 +297,7 @@ TEST(CliBatchOutput, AfterAFailedWriteTheRestIsHandedOverInOrderAndTheReadingSto
   EXPECT_EQ(handed, (std::vector<std::uint64_t>{1, 2, 3})) << "so that the writer can say what is lost";
   EXPECT_TRUE(output.writing_failed());
   EXPECT_TRUE(output.any_failed()) << "a document written after the failed one had result 0";
+  EXPECT_EQ(output.worst_written(), vx_cli::outcome_class::success) << "line() leaves the class alone";
   EXPECT_FALSE(output.wait_for_room());
   output.wait_until_written();
 }

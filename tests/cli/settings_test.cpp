@@ -135,4 +135,34 @@ TEST(CliSettings, ServerNameIsReadOnceWithTheOthers) {
   }
 }
 
+// Only "detailed" asks for the detailed statuses; unset or empty is the
+// default, anything else a failure that names the variable, whose refusal
+// exits with the detailed status for usage.
+TEST(CliSettings, ExitStatusesAreDetailedOrDefault) {
+  const struct {
+    const char* value;  // nullptr: unset
+    std::optional<vx_cli::status_set> set;
+  } rows[] = {
+      {nullptr, vx_cli::status_set::plain}, {"", vx_cli::status_set::plain},
+      {"detailed", vx_cli::status_set::detailed}, {"Detailed", std::nullopt},
+      {" detailed", std::nullopt}, {"detailed\n", std::nullopt},
+      {"0", std::nullopt},
+  };
+  for (const auto& r : rows) {
+    scoped_variables variables;
+    variables.set(vx_cli::exit_status_variable, r.value);
+    const vx_cli::settings read = vx_cli::read_settings();
+    const std::string shown = r.value ? r.value : "(unset)";
+    EXPECT_EQ(read.statuses.value, r.set) << shown;
+    if (r.set) {
+      EXPECT_EQ(vx_cli::statuses_of(read), *r.set) << shown;
+      EXPECT_EQ(utf8(read.statuses.failure), "") << shown;
+    } else {
+      EXPECT_EQ(vx_cli::statuses_of(read), vx_cli::status_set::detailed) << shown;
+      EXPECT_EQ(utf8(read.statuses.failure),
+                std::string("VX_COMMAND_EXIT_STATUS must be detailed or empty, not: ") + r.value);
+    }
+  }
+}
+
 }  // namespace

@@ -322,35 +322,41 @@ TEST_F(IntegrationBatch, LongInputStreamsInBoundedMemory) {
   EXPECT_TRUE(peer.received_requests().empty());
 }
 
-// An interrupted batch exited 1, the status of a failed request.
+// An interrupted batch exited 1, the status of a failed request. It exits
+// 128 plus the signal's number with the detailed statuses as well.
 TEST_F(IntegrationBatch, InterruptStopsReadingAndCompletesWhatWasRead) {
-  running_peer peer(keys(), R"({"entries": [{"match": "", "reply": "TASK WAS KILLED", "delay_ms": 500}]})");
-  const fs::path fifo = directory_ / "requests";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  // Opened for reading and writing, so the open does not wait and the input never ends.
-  const int input = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(input, 0);
-  const std::string lines = "[\"KILL TASK:\", \"1\"]\n[\"KILL TASK:\", \"2\"]\n";
-  ASSERT_EQ(::write(input, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-  const fs::path errors = directory_ / "errors";
-  background_process run("/bin/sh", {"-c", "exec \"$0\" --batch \"$1\" admin \"$2\" < \"$3\"",
-                                     build_dir() + "/vx_command", peer.host(), password, fifo.string()},
-                         environment_with({{"QT_LOGGING_RULES", "default.debug=false"}}), errors.string());
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (peer.received_requests().empty() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(10ms);
+  for (const char* statuses : {"", "detailed"}) {
+    SCOPED_TRACE(statuses);
+    running_peer peer(keys(), R"({"entries": [{"match": "", "reply": "TASK WAS KILLED", "delay_ms": 500}]})");
+    const fs::path fifo = directory_ / ("requests" + std::string(statuses));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Opened for reading and writing, so the open does not wait and the input never ends.
+    const int input = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(input, 0);
+    const std::string lines = "[\"KILL TASK:\", \"1\"]\n[\"KILL TASK:\", \"2\"]\n";
+    ASSERT_EQ(::write(input, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    const fs::path errors = directory_ / ("errors" + std::string(statuses));
+    background_process run("/bin/sh", {"-c", "exec \"$0\" --batch \"$1\" admin \"$2\" < \"$3\"",
+                                       build_dir() + "/vx_command", peer.host(), password, fifo.string()},
+                           environment_with({{"QT_LOGGING_RULES", "default.debug=false"},
+                                             {"VX_COMMAND_EXIT_STATUS", statuses}}),
+                           errors.string());
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (peer.received_requests().empty() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(peer.received_requests().size(), 1u);
+    ASSERT_EQ(::kill(run.pid(), SIGINT), 0);
+    EXPECT_EQ(run.read_line(30s), R"({"result":1,"resultBody":"Task was killed"})") << "the request in flight completes";
+    EXPECT_EQ(run.read_line(30s), "") << "no further request is read";
+    EXPECT_EQ(run.stop(), 128 + SIGINT);
+    ::close(input);
+    EXPECT_EQ(peer.received_requests().size(), 1u);
+    std::ifstream error_file(errors);
+    std::ostringstream said;
+    said << error_file.rdbuf();
+    EXPECT_EQ(said.str(), "vx_command: interrupted: standard input was read up to line 1\n");
   }
-  ASSERT_EQ(peer.received_requests().size(), 1u);
-  ASSERT_EQ(::kill(run.pid(), SIGINT), 0);
-  EXPECT_EQ(run.read_line(30s), R"({"result":1,"resultBody":"Task was killed"})") << "the request in flight completes";
-  EXPECT_EQ(run.read_line(30s), "") << "no further request is read";
-  EXPECT_EQ(run.stop(), 128 + SIGINT);
-  ::close(input);
-  EXPECT_EQ(peer.received_requests().size(), 1u);
-  std::ifstream error_file(errors);
-  std::ostringstream said;
-  said << error_file.rdbuf();
-  EXPECT_EQ(said.str(), "vx_command: interrupted: standard input was read up to line 1\n");
 }
 
 }  // namespace

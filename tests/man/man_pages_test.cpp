@@ -93,11 +93,31 @@ TEST(ManPages, VxCommandNamesItsEnvironment) {
   const std::string words = page_words("vx_command.1");
   for (const char* variable : {vx_cli::password_file_variable, vx_cli::password_fd_variable,
                                vx_cli::exchange_timeout_variable, vx_cli::connect_timeout_variable,
-                               vx_cli::jobs_variable, vx_channel::server_name_variable, "VELARION_ROOT",
+                               vx_cli::jobs_variable, vx_channel::server_name_variable,
+                               vx_cli::exit_status_variable, "VELARION_ROOT",
                                "QT_LOGGING_RULES"}) {
     EXPECT_NE(words.find(variable), std::string::npos) << variable;
   }
   EXPECT_NE(words.find("default.debug=false"), std::string::npos);
+}
+
+// The detailed statuses are an interface: the manual's EXIT STATUS section
+// gives each number that the program exits with.
+TEST(ManPages, VxCommandExitStatusGivesEveryDetailedNumber) {
+  std::ifstream in(man_dir + "/vx_command.1", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string page = text.str();
+  const std::size_t start = page.find(".SH EXIT STATUS\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::string section = page.substr(start, page.find(".SH ", start + 1) - start);
+  using vx_cli::outcome_class;
+  for (const outcome_class what : {outcome_class::success, outcome_class::server_refused, outcome_class::usage,
+                                   outcome_class::output_failed, outcome_class::not_reached,
+                                   outcome_class::channel_refused, outcome_class::outcome_unknown}) {
+    const int status = vx_cli::exit_status(what, vx_cli::status_set::detailed);
+    EXPECT_NE(section.find(".TP\n.B " + std::to_string(status) + "\n"), std::string::npos) << status;
+  }
 }
 
 }  // namespace
