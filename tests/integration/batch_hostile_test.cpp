@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/integration/loopback.h"
 #include "tests/integration/peer_fixture.h"
 #include "tests/support/temp_root.h"
 
@@ -53,20 +54,6 @@ std::string read_file(const fs::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// A port on 127.0.0.1 that nobody listens on: a request there fails at once,
-// after its trace is written.
-std::string refused_host() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
 }
 
 std::string unreachable_document(const std::string& host) {

@@ -12,6 +12,7 @@
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
 
+#include "tests/integration/loopback.h"
 #include "tests/integration/peer_fixture.h"
 
 namespace vx_test {
@@ -36,19 +37,6 @@ class IntegrationExchange : public ::testing::Test {
   }
 
 };
-
-// A port on 127.0.0.1 that nobody listens on.
-unsigned closed_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 TEST_F(IntegrationExchange, HelpAndArgumentCounts) {
   const std::string usage =

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/integration/loopback.h"
 #include "tests/integration/peer_fixture.h"
 #include "tests/support/temp_root.h"
 
@@ -36,45 +37,6 @@ constexpr int output_failed = 74;
 constexpr int not_reached = 75;
 constexpr int channel_refused = 76;
 constexpr int outcome_unknown = 77;
-
-// A port on 127.0.0.1 that nobody listens on.
-std::string refused_host() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-}
-
-// A TCP listener on 127.0.0.1 that never accepts: the kernel completes the
-// connection, nobody speaks TLS on it.
-class silent_listener {
- public:
-  silent_listener() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 16) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      ADD_FAILURE() << "cannot listen on 127.0.0.1";
-    }
-    port_ = ntohs(address.sin_port);
-  }
-  ~silent_listener() { ::close(fd_); }
-  silent_listener(const silent_listener&) = delete;
-  silent_listener& operator=(const silent_listener&) = delete;
-
-  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
-
- private:
-  int fd_;
-  unsigned port_ = 0;
-};
 
 // One run of vx_command: its arguments, the variables it adds, its standard
 // input (none: /dev/null), whether its standard output is /dev/full, and the
