@@ -9,7 +9,7 @@
 #   scale      in millions of catalogue entries, and payloads of the other
 #              kinds of about the same size in bytes; default "1 10"
 #
-# Per kind and scale: the archive's size, vx_command's best of three runs
+# Per kind and scale: the archive's size, vx_command's best of five runs
 # (wall seconds and the peak resident set of that run, from /usr/bin/time),
 # the same at half the size, and the stages (best of three at scale 1, one
 # run above: Boost's decoding of a 450 MB property tree takes minutes and
@@ -46,15 +46,17 @@ for item in "${all_kinds[@]}"; do
   [[ -z "${VX_BENCH_KINDS:-}" || " $VX_BENCH_KINDS " == *" ${item%% *} "* ]] && kinds+=("$item")
 done
 
-# end_to_end KIND FILE: writes "seconds peak_kib" of the fastest of three
+# end_to_end KIND FILE: writes "seconds peak_kib" of the fastest of five
 # runs of vx_command against a peer that answers with FILE as the payload to
-# $work/result. (Not in a subshell: the peer belongs to this shell.)
+# $work/result. (Not in a subshell: the peer belongs to this shell.) Five,
+# because the kernel's time to hand over half a gigabyte of pages varies
+# from run to run by more than the client's own work.
 end_to_end() {
   local kind=$1 file=$2
   echo "{\"entries\": [{\"match\": \"\", \"reply\": \"$("$build/payload_bench" keyword "$kind")\",
         \"payload\": {\"raw_body_file\": \"$file\"}}]}" > "$work/scenario.json"
   start_peer "$build" "$work/scenario.json"
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     VELARION_ROOT="$work" /usr/bin/time -f "%e %M" -o "$work/time" \
       "$build/vx_command" "$peer_host" "BENCH" admin secret > "$work/document" 2> /dev/null
     cat "$work/time"
