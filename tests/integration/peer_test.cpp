@@ -98,6 +98,16 @@ class IntegrationPeer : public ::testing::Test {
  protected:
   static const pki_root& keys() { return shared_keys(); }
 
+  // A TLS client with the client's own certificate that takes any server:
+  // these tests watch the peer's timers, not its identity.
+  static asio::ssl::context client_tls() {
+    asio::ssl::context tls(asio::ssl::context::tls_client);
+    tls.use_certificate_chain_file(keys().file("keys/vxm/vxmCert.crt"));
+    tls.use_private_key_file(keys().file("keys/vxm/vxmKey.key"), asio::ssl::context::pem);
+    tls.set_verify_mode(asio::ssl::verify_none);
+    return tls;
+  }
+
   static void expect_served(const running_peer& peer) {
     child_environment environment;
     environment.set["VX_COMMAND_TIMEOUT"] = "30";
@@ -118,10 +128,7 @@ TEST_F(IntegrationPeer, ConnectionsAreClosedAtTheirDeadline) {
   EXPECT_TRUE(closed_by_peer(raw.front(), 20s)) << "no handshake, still open";
 
   asio::io_context io;
-  asio::ssl::context tls(asio::ssl::context::tls_client);
-  tls.use_certificate_chain_file(keys().file("keys/vxm/vxmCert.crt"));
-  tls.use_private_key_file(keys().file("keys/vxm/vxmKey.key"), asio::ssl::context::pem);
-  tls.set_verify_mode(asio::ssl::verify_none);
+  asio::ssl::context tls = client_tls();
   asio::ssl::stream<asio::ip::tcp::socket> stream(io, tls);
   std::optional<boost::system::error_code> handshake;
   std::optional<boost::system::error_code> read;
@@ -329,10 +336,7 @@ TEST_F(IntegrationPeer, RequestsThatAreNotUtf8AreRecordedAsValidJson) {
 TEST_F(IntegrationPeer, AnOverlongDelayIsNoAnswer) {
   running_peer peer(keys(), R"({"entries": [{"match": "", "reply": "late", "delay_ms": 9223372036855}]})");
   asio::io_context io;
-  asio::ssl::context tls(asio::ssl::context::tls_client);
-  tls.use_certificate_chain_file(keys().file("keys/vxm/vxmCert.crt"));
-  tls.use_private_key_file(keys().file("keys/vxm/vxmKey.key"), asio::ssl::context::pem);
-  tls.set_verify_mode(asio::ssl::verify_none);
+  asio::ssl::context tls = client_tls();
   asio::ssl::stream<asio::ip::tcp::socket> stream(io, tls);
   std::optional<boost::system::error_code> sent;
   std::optional<boost::system::error_code> answered;
