@@ -24,6 +24,7 @@
 #include "cli/batch/ordered_output.h"
 #include "cli/batch/request_line.h"
 #include "cli/command_line.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -337,6 +338,7 @@ bool eventually(Done done) {
 }
 
 TEST(CliBatchInterruption, FirstSignalWakesTheReaderSecondRunsTheLastActionWithItsNumber) {
+  const vx_test::default_interrupt_actions defaults;
   struct sigaction before {};
   ASSERT_EQ(::sigaction(SIGINT, nullptr, &before), 0);
   std::atomic<int> first{0};
@@ -366,6 +368,7 @@ TEST(CliBatchInterruption, FirstSignalWakesTheReaderSecondRunsTheLastActionWithI
 }
 
 TEST(CliBatchInterruption, ASignalTheCallerIgnoresStaysIgnored) {
+  const vx_test::default_interrupt_actions defaults;
   struct sigaction ignored {};
   ignored.sa_handler = SIG_IGN;
   struct sigaction previous {};

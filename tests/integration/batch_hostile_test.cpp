@@ -90,7 +90,9 @@ class spawned_child {
     posix_spawn_file_actions_addopen(&actions, 0, input_file.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out, 1);
     posix_spawn_file_actions_addopen(&actions, 2, error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (::posix_spawn(&pid_, argv_pointers[0], &actions, nullptr, argv_pointers.data(), env_pointers.data()) != 0) {
+    const default_signals signals;
+    if (::posix_spawn(&pid_, argv_pointers[0], &actions, signals.attributes(), argv_pointers.data(),
+                      env_pointers.data()) != 0) {
       pid_ = -1;
     }
     posix_spawn_file_actions_destroy(&actions);

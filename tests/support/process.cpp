@@ -18,6 +18,42 @@ extern char** environ;
 
 namespace vx_test {
 
+default_signals::default_signals() {
+  posix_spawnattr_init(&attributes_);
+  sigset_t all;
+  sigfillset(&all);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes_, &all);
+  posix_spawnattr_setsigmask(&attributes_, &none);
+  posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+}
+
+default_signals::~default_signals() { posix_spawnattr_destroy(&attributes_); }
+
+void reset_signals_in_child() {
+  struct sigaction by_default {};
+  by_default.sa_handler = SIG_DFL;
+  sigemptyset(&by_default.sa_mask);
+  for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &by_default, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+default_interrupt_actions::default_interrupt_actions() {
+  struct sigaction by_default {};
+  by_default.sa_handler = SIG_DFL;
+  sigemptyset(&by_default.sa_mask);
+  ::sigaction(SIGINT, &by_default, &previous_[0]);
+  ::sigaction(SIGTERM, &by_default, &previous_[1]);
+}
+
+default_interrupt_actions::~default_interrupt_actions() {
+  ::sigaction(SIGINT, &previous_[0], nullptr);
+  ::sigaction(SIGTERM, &previous_[1], nullptr);
+}
+
 namespace {
 
 using clock = std::chrono::steady_clock;
@@ -71,7 +107,9 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& argument
   auto env_texts = make_environment(environment);
   auto envp = pointers(env_texts);
   pid_t pid = -1;
-  const int failed = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const default_signals signals;
+  const int failed =
+      ::posix_spawn(&pid, program.c_str(), &actions, signals.attributes(), argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(out_pipe[1]);
   if (err_fd != nullptr) ::close(err_pipe[1]);

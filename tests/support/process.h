@@ -8,9 +8,44 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/types.h>
 
 namespace vx_test {
+
+// Children of tests start with every signal at its default action and none
+// blocked, whatever the test program inherited. A test run from a background
+// job of a non-interactive shell has SIGINT ignored, and an ignored signal
+// stays ignored across exec, so a test of what SIGINT does would fail there.
+class default_signals {
+ public:
+  default_signals();
+  ~default_signals();
+  default_signals(const default_signals&) = delete;
+  default_signals& operator=(const default_signals&) = delete;
+  // For posix_spawn.
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
+
+// The same in a child between fork and exec (async-signal-safe).
+void reset_signals_in_child();
+
+// For the duration of a test that raises SIGINT or SIGTERM in its own
+// process: both at their default actions, the previous ones restored after.
+class default_interrupt_actions {
+ public:
+  default_interrupt_actions();
+  ~default_interrupt_actions();
+  default_interrupt_actions(const default_interrupt_actions&) = delete;
+  default_interrupt_actions& operator=(const default_interrupt_actions&) = delete;
+
+ private:
+  struct sigaction previous_[2];
+};
 
 struct process_result {
   int exit_status = -1;  // -1 when killed by a signal or by the time bound

@@ -9,6 +9,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "tests/support/process.h"
+
 namespace vx_test {
 
 namespace {
@@ -32,6 +34,7 @@ terminal_process::terminal_process(const std::string& program, const std::vector
   std::vector<char*> envp = pointers(env_texts);
   pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
   if (pid_ == 0) {
+    reset_signals_in_child();
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
